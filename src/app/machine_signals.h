@@ -1,0 +1,30 @@
+#pragma once
+// Machine-level signals: the endless alarm and the success beeps on the speaker
+// (the only feedback of the unattended update), the reset after an update of an
+// area that needs a re-boot, and the processor-mode test. On Linux the speaker is
+// the terminal bell (or the console speaker), the reset ends this run, and the
+// processor mode is what the machine description says.
+#include <cstdint>
+
+// Logs its reason once to the machine's event log, then sounds a low tone in a
+// 1 : 2 rhythm for ever. Only ending the process stops it.
+[[noreturn]] void alarm(const char* reason);
+
+// Two short high beeps, logged, then returns.
+void success_signal();
+
+// Logs the reset, gives the terminal back and ends the process with status 0.
+// Returns only when a test hook lets it.
+void reset_machine();
+
+// True in protected or virtual-86 mode (as the machine description says).
+bool protected_mode_active();
+
+// Test seam: a hook replaces what the signal would do to the process. on_alarm
+// must not return (tests throw); on_reset may return, as a reset that failed does.
+struct SignalHooks {
+    void (*on_alarm)(const char* reason);
+    void (*on_success)();
+    void (*on_reset)();
+};
+void signals_set_hooks(const SignalHooks* hooks);   // null: the real behaviour

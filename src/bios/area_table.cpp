@@ -1,0 +1,64 @@
+// Discovery of the FLASH areas and the file patterns their types select.
+#include "bios/area_table.h"
+
+#include <cstring>
+
+#include "bios/flash_services.h"
+
+namespace {
+
+AreaTable g_table{};
+
+struct TypePatterns {
+    uint8_t type;
+    const char* update;
+    const char* select;
+};
+
+constexpr TypePatterns TYPE_PATTERNS[] = {
+    {1, "*.bio", "*.bio"},
+    {3, "*.usr", "*.*"},
+    {4, "*.lng", "*.*"},
+};
+
+const TypePatterns* patterns_of(uint8_t type) {
+    for (const auto& p : TYPE_PATTERNS)
+        if (p.type == type) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+AreaTable& area_table() { return g_table; }
+void area_table_reset() { g_table = AreaTable{}; }
+
+int16_t discover_areas() {
+    g_table = AreaTable{};
+    int16_t count = 0;
+    for (int n = 1; n <= FLASH_AREA_NUMBER_MAX; ++n) {
+        uint8_t d[AREA_DESCRIPTOR_SIZE] = {};
+        if (flash_get_area(uint8_t(n), d) != 0) break;
+        if (d[5] == 0) continue;
+        AreaRecord& a = g_table.areas[count];
+        a.type = d[0];
+        a.size = le32_get(d + 1);
+        a.available = d[5];
+        a.reboot = d[6];
+        a.whole_image = d[7];
+        std::memcpy(a.name, d + 8, AREA_NAME_MAX);
+        a.name[AREA_NAME_MAX] = '\0';
+        ++count;
+    }
+    g_table.count = count;
+    return count;
+}
+
+const char* area_update_pattern(uint8_t type) {
+    const TypePatterns* p = patterns_of(type);
+    return p ? p->update : "*.*";
+}
+
+const char* area_select_pattern(uint8_t type) {
+    const TypePatterns* p = patterns_of(type);
+    return p ? p->select : "*.*";
+}

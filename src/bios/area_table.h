@@ -1,0 +1,34 @@
+#pragma once
+// The table of FLASH areas that the BIOS reports, filled once at start. Every
+// operation addresses an area by its index in this table.
+#include <cstdint>
+
+inline constexpr int AREA_TABLE_MAX = 19;
+inline constexpr int AREA_NAME_MAX = 24;
+
+struct AreaRecord {
+    uint8_t type;
+    uint32_t size;
+    uint8_t available;
+    uint8_t reboot;
+    uint8_t whole_image;
+    char name[AREA_NAME_MAX + 1];   // at most 24 characters, zero-terminated
+};
+
+struct AreaTable {
+    AreaRecord areas[AREA_TABLE_MAX];
+    int16_t count;
+};
+
+// The program's one table. Index 0 of an empty table is an all-zero record.
+AreaTable& area_table();
+void area_table_reset();
+
+// Asks the BIOS for areas 1..19, stops at the first failing number, skips the
+// unavailable ones; returns the count.
+int16_t discover_areas();
+
+// Default file pattern of an area type: for an update ("*.bio", "*.usr", "*.lng",
+// "*.*"), or for verify and save ("*.bio" for type 1, else "*.*").
+const char* area_update_pattern(uint8_t type);
+const char* area_select_pattern(uint8_t type);

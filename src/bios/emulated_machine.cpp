@@ -1,0 +1,355 @@
+// The emulated machine as a flash services back end: it answers the five BIOS
+// calls from machine.toml and the backing files, runs routines that are valid
+// routine texts, and writes every machine-level event to events.log at once.
+#include "bios/emulated_machine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "bios/routine_text.h"
+
+namespace {
+
+constexpr FlashRegs CARRY_FAIL{true, 0x01, 0, 0, 0, 0, 0};
+constexpr size_t IO_CHUNK = 1 << 20;
+
+EmulatedMachine& self(void* ctx) { return *static_cast<EmulatedMachine*>(ctx); }
+
+bool write_all_at(int fd, const uint8_t* data, size_t n, off_t at) {
+    while (n > 0) {
+        ssize_t w = pwrite(fd, data, n < IO_CHUNK ? n : IO_CHUNK, at);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        n -= size_t(w);
+        at += w;
+    }
+    return true;
+}
+
+bool read_all_at(int fd, uint8_t* data, size_t n, off_t at) {
+    while (n > 0) {
+        ssize_t r = pread(fd, data, n, at);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        data += r;
+        n -= size_t(r);
+        at += r;
+    }
+    return true;
+}
+
+// The area an image or request is for: the one whose type matches, and where
+// several share the type, the one whose name matches the header's area name.
+int find_area(const MachineConfig& c, uint8_t type, const char* name24) {
+    int first = -1, count = 0;
+    for (size_t i = 0; i < c.areas.size(); ++i) {
+        if (c.areas[i].type != type) continue;
+        if (first < 0) first = int(i);
+        ++count;
+    }
+    if (count <= 1) return first;
+    for (size_t i = 0; i < c.areas.size(); ++i) {
+        const MachineArea& a = c.areas[i];
+        if (a.type != type) continue;
+        char padded[24] = {};
+        std::memcpy(padded, a.name.data(), a.name.size() < 24 ? a.name.size() : 24);
+        if (std::memcmp(padded, name24, 24) == 0) return int(i);
+    }
+    return -1;
+}
+
+void log_line(EmulatedMachine& m, const std::string& line) {
+    if (m.log_fd < 0) {
+        m.log_fd = open(machine_log_path(m).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (m.log_fd < 0) return;
+    }
+    std::string l = line + "\n";
+    // One write per line, so that a line is never interleaved or half-written by us.
+    ssize_t ignored = write(m.log_fd, l.data(), l.size());
+    (void)ignored;
+}
+
+FlashRegs do_read_area(void* ctx, const FlashFileHeader* req, uint8_t* dest) {
+    EmulatedMachine& m = self(ctx);
+    if (m.config.read_fails || !req) return CARRY_FAIL;
+    int idx = find_area(m.config, req->area_type, req->area_name);
+    if (idx < 0) return CARRY_FAIL;
+    uint64_t off = header_data_offset(*req), len = header_data_length(*req);
+    if (off + len > m.config.areas[size_t(idx)].size) return CARRY_FAIL;
+    if (!read_all_at(m.area_fds[size_t(idx)], dest, size_t(len), off_t(off))) return CARRY_FAIL;
+    return FlashRegs{};
+}
+
+FlashRegs do_get_area(void* ctx, uint8_t number, uint8_t* d) {
+    EmulatedMachine& m = self(ctx);
+    if (number == 0 || number > m.config.areas.size() || number == m.config.get_area_fails_at)
+        return CARRY_FAIL;
+    const MachineArea& a = m.config.areas[number - 1u];
+    std::memset(d, 0, AREA_DESCRIPTOR_SIZE);
+    d[0] = a.type;
+    le32_put(d + 1, a.size);
+    d[5] = a.available ? 1 : 0;
+    d[6] = a.reboot ? 1 : 0;
+    d[7] = a.whole_image ? 1 : 0;
+    std::memcpy(d + 8, a.name.data(), a.name.size());
+    return FlashRegs{};
+}
+
+FlashRegs do_routine_size(void* ctx) {
+    EmulatedMachine& m = self(ctx);
+    if (m.config.routine_size_fails) return CARRY_FAIL;
+    FlashRegs r{};
+    r.bx = m.config.routine_size;
+    return r;
+}
+
+// The machine's own judgement of an image: 4 no area of its type, 3 size or
+// offset that does not fit, 1 the area's signature missing from the data.
+uint8_t judge_image(const MachineConfig& c, const FlashFileHeader& h, const uint8_t* data, int idx) {
+    if (idx < 0) return 4;
+    const MachineArea& a = c.areas[size_t(idx)];
+    uint64_t off = header_data_offset(h), len = header_data_length(h);
+    if (header_area_size(h) != a.size || off + len > a.size) return 3;
+    if (a.whole_image && off != 0) return 3;
+    if (!a.signature.text.empty()) {
+        uint64_t sig = a.signature.offset, sig_end = sig + a.signature.text.size();
+        uint64_t have_from = a.whole_image ? 0 : off;
+        uint64_t have_to = a.whole_image ? a.size : off + len;
+        if (sig < have_from || sig_end > have_to) return 1;
+        if (std::memcmp(data + (sig - have_from), a.signature.text.data(), a.signature.text.size()))
+            return 1;
+    }
+    return 0;
+}
+
+FlashRegs do_check_image(void* ctx, uint8_t* routine, size_t capacity, const uint8_t* image,
+                         uint8_t*) {
+    EmulatedMachine& m = self(ctx);
+    const MachineConfig& c = m.config;
+    const FlashFileHeader& h = *header_of(image);
+    int idx = find_area(c, h.image_type, h.area_name);
+    FlashRegs r{};
+    if (c.check_carry) {
+        r.carry = true;
+    } else {
+        uint8_t status = c.check_status >= 0 ? uint8_t(c.check_status)
+                                             : judge_image(c, h, image + FLASH_HEADER_SIZE, idx);
+        // An injected status answers with carry clear, like a BIOS that checked and
+        // objected; the machine's own refusals set carry.
+        r.carry = status != 0 && c.check_status < 0;
+        r.ah = status;
+        if (!r.carry) {
+            r.bx = c.reserve_kb;
+            r.dx = c.pre_reset_call ? 0xFFFF : 0;
+            std::string text = routine_text("bios");
+            if (routine) std::memcpy(routine, text.data(), text.size() < capacity ? text.size() : capacity);
+        }
+    }
+    uint16_t seen = (r.carry && r.ah == 0) ? 1 : r.ah;
+    log_line(m, "check area=" + std::to_string(idx + 1) + " status=" + std::to_string(seen) +
+                    " reserve_kb=" + std::to_string(r.bx) + " pre_reset=" + (r.dx == 0xFFFF ? "yes" : "no"));
+    return r;
+}
+
+FlashRegs do_get_system(void* ctx) {
+    const MachineConfig& c = self(ctx).config;
+    FlashRegs r{};
+    if (c.system_info == SystemInfoFault::CARRY) return FlashRegs{true, 0x86, 0, 0, 0, 0, 0};
+    if (c.system_info == SystemInfoFault::STATUS) r.ah = 0x86;
+    r.al = c.interface_version;
+    r.cl = c.id_length_code;
+    r.ch = c.automatic_request;
+    r.bx = uint16_t(uint8_t(c.id[0]) | uint8_t(c.id[1]) << 8);
+    r.dx = uint16_t(uint8_t(c.id[2]) | uint8_t(c.id[3]) << 8);
+    return r;
+}
+
+uint8_t run_erase(EmulatedMachine& m, const RoutineText& rt, const RoutineCall& call) {
+    const FlashFileHeader* h = call.image ? header_of(call.image) : nullptr;
+    int idx = h ? find_area(m.config, h->image_type, h->area_name) : -1;
+    uint8_t result = rt.erase >= 0 ? uint8_t(rt.erase) : m.config.erase_result;
+    if (idx < 0 && result == 0) result = 1;
+    if (result == 0) {
+        const MachineArea& a = m.config.areas[size_t(idx)];
+        std::vector<uint8_t> ff(a.size < IO_CHUNK ? a.size : IO_CHUNK, 0xFF);
+        for (uint32_t at = 0; at < a.size && result == 0; at += uint32_t(ff.size())) {
+            size_t n = a.size - at < ff.size() ? a.size - at : ff.size();
+            if (!write_all_at(m.area_fds[size_t(idx)], ff.data(), n, at)) result = 1;
+        }
+    }
+    log_line(m, "erase area=" + std::to_string(idx + 1) + " result=" + std::to_string(result));
+    return result;
+}
+
+uint8_t run_program(EmulatedMachine& m, const RoutineText& rt, const RoutineCall& call) {
+    const FlashFileHeader* h = call.image ? header_of(call.image) : nullptr;
+    int idx = h ? find_area(m.config, h->image_type, h->area_name) : -1;
+    uint8_t result = rt.program >= 0 ? uint8_t(rt.program) : m.config.program_result;
+    uint64_t off = 0, len = 0;
+    if (idx < 0) {
+        if (result == 0) result = 1;
+    } else {
+        const MachineArea& a = m.config.areas[size_t(idx)];
+        off = a.whole_image ? 0 : header_data_offset(*h);
+        len = a.whole_image ? a.size : header_data_length(*h);
+        if (off + len > a.size && result == 0) result = 1;
+        if (result == 0 && !write_all_at(m.area_fds[size_t(idx)], call.image + FLASH_HEADER_SIZE,
+                                         size_t(len), off_t(off)))
+            result = 1;
+    }
+    log_line(m, "program area=" + std::to_string(idx + 1) + " offset=" + std::to_string(off) +
+                    " length=" + std::to_string(len) + " result=" + std::to_string(result) +
+                    " routine=" + rt.name);
+    return result;
+}
+
+uint8_t do_call_routine(void* ctx, const uint8_t* routine, size_t capacity, const RoutineCall& call) {
+    EmulatedMachine& m = self(ctx);
+    RoutineText rt;
+    if (!parse_routine(routine, capacity, rt)) return 0xFF;
+    switch (call.function) {
+    case 0: return run_erase(m, rt, call);
+    case 1: return run_program(m, rt, call);
+    case 2: log_line(m, "prepare-reset"); return 0;
+    default: return 0xFF;
+    }
+}
+
+void hook_log(void* ctx, const std::string& line) { log_line(self(ctx), line); }
+bool hook_protected(void* ctx) { return self(ctx).config.protected_mode; }
+int hook_drives(void* ctx) { return self(ctx).config.diskette_drives; }
+std::string hook_diskette(void* ctx) { return self(ctx).folder + "/A"; }
+
+std::string host_error(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+
+}  // namespace
+
+std::vector<uint8_t> factory_pattern(int area_number, uint32_t size) {
+    std::vector<uint8_t> out(size);
+    char rec[24];
+    for (uint32_t at = 0; at < size; at += 16) {
+        std::snprintf(rec, sizeof rec, "RWF%02u %08X \n", unsigned(area_number) % 100u, unsigned(at));
+        std::memcpy(out.data() + at, rec, size - at < 16 ? size - at : 16);
+    }
+    return out;
+}
+
+std::string machine_area_path(const EmulatedMachine& m, size_t i) {
+    return m.folder + "/" + m.config.areas[i].file;
+}
+std::string machine_log_path(const EmulatedMachine& m) { return m.folder + "/events.log"; }
+
+bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& error) {
+    machine_close(m);
+    struct stat st{};
+    if (stat(folder.c_str(), &st) != 0) {
+        error = folder + ": no machine folder there (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = folder + ": no machine folder there (not a directory)";
+        return false;
+    }
+    MachineConfig config;
+    std::string toml_path = folder + "/machine.toml";
+    if (!load_machine_config(toml_path, config, error)) return false;
+    m.folder = folder;
+    m.config = std::move(config);
+
+    // Check every backing file before anything is created, so that a refusal
+    // leaves the folder exactly as it was.
+    std::vector<bool> missing(m.config.areas.size(), false);
+    for (size_t i = 0; i < m.config.areas.size(); ++i) {
+        const MachineArea& a = m.config.areas[i];
+        std::string where = toml_path + ":" + std::to_string(a.file_line) + ": area[" +
+                            std::to_string(i + 1) + "].file: ";
+        std::string path = machine_area_path(m, i);
+        if (stat(path.c_str(), &st) == 0) {
+            if (!S_ISREG(st.st_mode)) {
+                error = where + path + " is not a regular file";
+                return false;
+            }
+            if (uint64_t(st.st_size) != a.size) {
+                error = where + path + " holds " + std::to_string(st.st_size) +
+                        " bytes but the area has " + std::to_string(a.size) +
+                        "; refused (a flash file is never resized)";
+                return false;
+            }
+            if (access(path.c_str(), R_OK | W_OK) != 0) {
+                error = where + host_error(path, errno);
+                return false;
+            }
+        } else if (errno == ENOENT) {
+            std::string dir = path.substr(0, path.rfind('/'));
+            if (access(dir.c_str(), W_OK | X_OK) != 0) {
+                error = where + "cannot be created (" + host_error(dir, errno) + ")";
+                return false;
+            }
+            missing[i] = true;
+        } else {
+            error = where + host_error(path, errno);
+            return false;
+        }
+    }
+    std::vector<std::string> created;
+    auto undo = [&]() {
+        for (int fd : m.area_fds) close(fd);
+        m.area_fds.clear();
+        for (const auto& p : created) unlink(p.c_str());
+    };
+    for (size_t i = 0; i < m.config.areas.size(); ++i) {
+        const MachineArea& a = m.config.areas[i];
+        std::string path = machine_area_path(m, i);
+        int flags = O_RDWR | O_CLOEXEC | (missing[i] ? O_CREAT | O_EXCL : 0);
+        int fd = open(path.c_str(), flags, 0644);
+        if (fd < 0) {
+            error = toml_path + ":" + std::to_string(a.file_line) + ": area[" + std::to_string(i + 1) +
+                    "].file: " + (missing[i] ? "cannot be created (" : "cannot be opened (") +
+                    host_error(path, errno) + ")";
+            undo();
+            return false;
+        }
+        m.area_fds.push_back(fd);
+        if (missing[i]) {
+            created.push_back(path);
+            std::vector<uint8_t> pattern = factory_pattern(int(i + 1), a.size);
+            if (!write_all_at(fd, pattern.data(), pattern.size(), 0)) {
+                error = toml_path + ":" + std::to_string(a.file_line) + ": area[" +
+                        std::to_string(i + 1) + "].file: cannot be created (" +
+                        host_error(path, errno) + ")";
+                undo();
+                return false;
+            }
+        }
+    }
+    m.backend = FlashBackend{&m, do_read_area, do_get_area, do_routine_size, do_check_image,
+                             do_get_system, do_call_routine};
+    m.hooks = MachineHooks{&m, hook_log, hook_protected, hook_drives, hook_diskette};
+    return true;
+}
+
+void machine_install(EmulatedMachine& m) {
+    flash_set_backend(&m.backend);
+    machine_set_hooks(&m.hooks);
+    m.installed = true;
+}
+
+void machine_close(EmulatedMachine& m) {
+    if (m.installed) {
+        if (flash_backend() == &m.backend) flash_set_backend(nullptr);
+        if (machine_hooks() == &m.hooks) machine_set_hooks(nullptr);
+        m.installed = false;
+    }
+    for (int fd : m.area_fds) close(fd);
+    m.area_fds.clear();
+    if (m.log_fd >= 0) close(m.log_fd);
+    m.log_fd = -1;
+}
+
+EmulatedMachine::~EmulatedMachine() { machine_close(*this); }

@@ -1,0 +1,278 @@
+// Reading machine.toml. Every fault is reported as one line naming the file, the
+// line and the field; a key the schema does not know is a fault too, so that a
+// mistyped fault injection never passes silently.
+#include "bios/machine_config.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string_view>
+
+#include <toml++/toml.h>
+
+namespace {
+
+struct Reader {
+    const std::string& file;
+    std::string& error;
+
+    bool fail(const toml::source_region& where, const std::string& field, const std::string& what) {
+        if (error.empty()) {
+            error = file + ":" + std::to_string(where.begin.line ? where.begin.line : 1) + ": " +
+                    field + ": " + what;
+        }
+        return false;
+    }
+
+    bool known_keys(const toml::table& t, const std::string& prefix,
+                    std::initializer_list<std::string_view> keys) {
+        for (auto&& [k, v] : t) {
+            bool found = false;
+            for (auto key : keys) found = found || k.str() == key;
+            if (!found) return fail(k.source(), prefix + std::string(k.str()), "unknown field");
+        }
+        return true;
+    }
+
+    bool integer(const toml::table& t, const std::string& prefix, const char* key, int64_t lo,
+                 int64_t hi, bool required, int64_t& out) {
+        const toml::node* n = t.get(key);
+        if (!n) return required ? fail(t.source(), prefix + key, "missing") : true;
+        auto v = n->as_integer();
+        if (!v) return fail(n->source(), prefix + key, "must be a whole number");
+        if (v->get() < lo || v->get() > hi) {
+            return fail(n->source(), prefix + key,
+                        "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+        }
+        out = v->get();
+        return true;
+    }
+
+    bool boolean(const toml::table& t, const std::string& prefix, const char* key, bool& out) {
+        const toml::node* n = t.get(key);
+        if (!n) return true;
+        auto v = n->as_boolean();
+        if (!v) return fail(n->source(), prefix + key, "must be true or false");
+        out = v->get();
+        return true;
+    }
+
+    bool string(const toml::table& t, const std::string& prefix, const char* key, bool required,
+                std::string& out) {
+        const toml::node* n = t.get(key);
+        if (!n) return required ? fail(t.source(), prefix + key, "missing") : true;
+        auto v = n->as_string();
+        if (!v) return fail(n->source(), prefix + key, "must be a text");
+        out = v->get();
+        return true;
+    }
+
+    const toml::table* section(const toml::table& root, const char* name, bool required) {
+        const toml::node* n = root.get(name);
+        if (!n) {
+            if (required) fail(root.source(), name, "missing section");
+            return nullptr;
+        }
+        const toml::table* t = n->as_table();
+        if (!t) fail(n->source(), name, "must be a table");
+        return t;
+    }
+};
+
+bool safe_relative_file(const std::string& f) {
+    if (f.empty() || f.front() == '/' || f.back() == '/') return false;
+    std::stringstream parts(f);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        if (part.empty() || part == "." || part == "..") return false;
+    }
+    for (unsigned char c : f)
+        if (c < 0x20 || c == 0x7F) return false;
+    return f != "machine.toml" && f != "events.log" && f.rfind("A/", 0) != 0 && f != "A";
+}
+
+bool read_system(Reader& r, const toml::table& root, MachineConfig& m) {
+    const toml::table* s = r.section(root, "system", true);
+    if (!s) return false;
+    if (!r.known_keys(*s, "system.", {"id", "id_length_code", "interface_version",
+                                      "automatic_request", "protected_mode", "diskette_drives"}))
+        return false;
+    std::string id;
+    if (!r.string(*s, "system.", "id", true, id)) return false;
+    if (id.size() > 4) return r.fail(s->get("id")->source(), "system.id", "longer than 4 characters");
+    for (size_t i = 0; i < 4; ++i) m.id[i] = i < id.size() ? id[i] : ' ';
+    int64_t v = 0;
+    if (!r.integer(*s, "system.", "id_length_code", 0, 255, true, v)) return false;
+    m.id_length_code = uint8_t(v);
+    if (!r.integer(*s, "system.", "interface_version", 0, 255, true, v)) return false;
+    m.interface_version = uint8_t(v);
+    v = 0;
+    if (!r.integer(*s, "system.", "automatic_request", 0, 255, false, v)) return false;
+    m.automatic_request = uint8_t(v);
+    if (!r.boolean(*s, "system.", "protected_mode", m.protected_mode)) return false;
+    v = 1;
+    if (!r.integer(*s, "system.", "diskette_drives", 1, 2, false, v)) return false;
+    m.diskette_drives = uint8_t(v);
+    return true;
+}
+
+bool read_bios(Reader& r, const toml::table& root, MachineConfig& m) {
+    m.routine_size = 2048;
+    const toml::table* b = r.section(root, "bios", false);
+    if (!b) return r.error.empty();
+    if (!r.known_keys(*b, "bios.", {"routine_size", "reserve_kb", "pre_reset_call"})) return false;
+    int64_t v = m.routine_size;
+    if (!r.integer(*b, "bios.", "routine_size", 0, 65535, false, v)) return false;
+    m.routine_size = uint16_t(v);
+    v = 0;
+    if (!r.integer(*b, "bios.", "reserve_kb", 0, 65535, false, v)) return false;
+    m.reserve_kb = uint16_t(v);
+    return r.boolean(*b, "bios.", "pre_reset_call", m.pre_reset_call);
+}
+
+struct FaultName {
+    const char* text;
+    SystemInfoFault value;
+};
+constexpr FaultName SYSTEM_INFO_FAULTS[] = {
+    {"ok", SystemInfoFault::OK},
+    {"carry", SystemInfoFault::CARRY},
+    {"status", SystemInfoFault::STATUS},
+};
+
+bool read_faults(Reader& r, const toml::table& root, MachineConfig& m) {
+    m.check_status = -1;
+    const toml::table* f = r.section(root, "faults", false);
+    if (!f) return r.error.empty();
+    if (!r.known_keys(*f, "faults.",
+                      {"system_info", "get_area_fails_at", "routine_size_fails", "read_fails",
+                       "check_status", "check_carry", "erase_result", "program_result"}))
+        return false;
+    std::string si = "ok";
+    if (!r.string(*f, "faults.", "system_info", false, si)) return false;
+    bool found = false;
+    for (const auto& n : SYSTEM_INFO_FAULTS) {
+        if (si == n.text) {
+            m.system_info = n.value;
+            found = true;
+        }
+    }
+    if (!found) {
+        return r.fail(f->get("system_info")->source(), "faults.system_info",
+                      "must be \"ok\", \"carry\" or \"status\"");
+    }
+    int64_t v = 0;
+    if (!r.integer(*f, "faults.", "get_area_fails_at", 0, 19, false, v)) return false;
+    m.get_area_fails_at = uint8_t(v);
+    if (!r.boolean(*f, "faults.", "routine_size_fails", m.routine_size_fails)) return false;
+    if (!r.boolean(*f, "faults.", "read_fails", m.read_fails)) return false;
+    v = -1;
+    if (!r.integer(*f, "faults.", "check_status", -1, 255, false, v)) return false;
+    m.check_status = int16_t(v);
+    if (!r.boolean(*f, "faults.", "check_carry", m.check_carry)) return false;
+    v = 0;
+    if (!r.integer(*f, "faults.", "erase_result", 0, 255, false, v)) return false;
+    m.erase_result = uint8_t(v);
+    v = 0;
+    if (!r.integer(*f, "faults.", "program_result", 0, 255, false, v)) return false;
+    m.program_result = uint8_t(v);
+    return true;
+}
+
+bool read_area(Reader& r, const toml::table& t, size_t number, MachineConfig& m) {
+    std::string p = "area[" + std::to_string(number) + "].";
+    if (!r.known_keys(t, p, {"type", "name", "size", "available", "reboot", "whole_image", "file",
+                             "signature"}))
+        return false;
+    MachineArea a{};
+    a.available = true;
+    int64_t v = 0;
+    if (!r.integer(t, p, "type", 0, 255, true, v)) return false;
+    a.type = uint8_t(v);
+    if (!r.string(t, p, "name", true, a.name)) return false;
+    if (a.name.size() > MACHINE_AREA_NAME_MAX)
+        return r.fail(t.get("name")->source(), p + "name", "longer than 32 bytes");
+    if (!r.integer(t, p, "size", 1, MACHINE_AREA_SIZE_MAX, true, v)) return false;
+    a.size = uint32_t(v);
+    if (!r.boolean(t, p, "available", a.available) || !r.boolean(t, p, "reboot", a.reboot) ||
+        !r.boolean(t, p, "whole_image", a.whole_image))
+        return false;
+    if (!r.string(t, p, "file", true, a.file)) return false;
+    a.file_line = int(t.get("file")->source().begin.line);
+    if (!safe_relative_file(a.file)) {
+        return r.fail(t.get("file")->source(), p + "file",
+                      "must be a file name inside the machine folder (no absolute path, no \"..\")");
+    }
+    for (const auto& other : m.areas) {
+        if (other.file == a.file)
+            return r.fail(t.get("file")->source(), p + "file", "already used by another area");
+    }
+    if (const toml::node* sig = t.get("signature")) {
+        const toml::table* st = sig->as_table();
+        if (!st) return r.fail(sig->source(), p + "signature", "must be { offset = N, text = \"...\" }");
+        if (!r.known_keys(*st, p + "signature.", {"offset", "text"})) return false;
+        if (!r.integer(*st, p + "signature.", "offset", 0, a.size - 1, true, v)) return false;
+        a.signature.offset = uint32_t(v);
+        if (!r.string(*st, p + "signature.", "text", true, a.signature.text)) return false;
+        if (a.signature.text.empty() || a.signature.text.size() > a.size - a.signature.offset)
+            return r.fail(st->get("text")->source(), p + "signature.text",
+                          "must be 1 or more bytes that fit in the area");
+    }
+    m.areas.push_back(a);
+    return true;
+}
+
+bool read_areas(Reader& r, const toml::table& root, MachineConfig& m) {
+    const toml::node* n = root.get("area");
+    if (!n) return true;
+    const toml::array* arr = n->as_array();
+    if (!arr) return r.fail(n->source(), "area", "must be an array of tables ([[area]])");
+    if (arr->size() > MACHINE_AREAS_MAX) {
+        const toml::node& extra = (*arr)[MACHINE_AREAS_MAX];
+        return r.fail(extra.source(), "area", "more than 19 areas");
+    }
+    for (size_t i = 0; i < arr->size(); ++i) {
+        const toml::table* t = (*arr)[i].as_table();
+        if (!t) return r.fail((*arr)[i].source(), "area", "must be an array of tables ([[area]])");
+        if (!read_area(r, *t, i + 1, m)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_machine_config(const std::string& text, const std::string& file_name,
+                          MachineConfig& out, std::string& error) {
+    error.clear();
+    toml::table root;
+    try {
+        root = toml::parse(text, file_name);
+    } catch (const toml::parse_error& e) {
+        error = file_name + ":" + std::to_string(e.source().begin.line) +
+                ": syntax: " + std::string(e.description());
+        return false;
+    }
+    Reader r{file_name, error};
+    MachineConfig m{};
+    if (!r.known_keys(root, "", {"system", "bios", "faults", "area"})) return false;
+    if (!read_system(r, root, m) || !read_bios(r, root, m) || !read_faults(r, root, m) ||
+        !read_areas(r, root, m))
+        return false;
+    out = std::move(m);
+    return true;
+}
+
+bool load_machine_config(const std::string& path, MachineConfig& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ":0: machine.toml: cannot be read";
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) {
+        error = path + ":0: machine.toml: cannot be read";
+        return false;
+    }
+    return parse_machine_config(buf.str(), path, out, error);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The description of an emulated machine (machine.toml in the machine folder):
+// what its BIOS answers, which faults it injects, and its FLASH areas in BIOS order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class SystemInfoFault : uint8_t { OK, CARRY, STATUS };
+
+struct AreaSignature {
+    uint32_t offset;      // within the area
+    std::string text;     // bytes the image data must carry there; empty: no signature
+};
+
+struct MachineArea {
+    uint8_t type;
+    std::string name;     // up to 32 bytes
+    uint32_t size;
+    bool available;
+    bool reboot;
+    bool whole_image;
+    std::string file;     // backing file, relative to the machine folder
+    int file_line;        // line of the file field in machine.toml, for messages
+    AreaSignature signature;
+};
+
+struct MachineConfig {
+    // [system]
+    char id[4];                    // BL, BH, DL, DH; shorter texts padded with blanks
+    uint8_t id_length_code;
+    uint8_t interface_version;
+    uint8_t automatic_request;
+    bool protected_mode;
+    uint8_t diskette_drives;
+    // [bios]
+    uint16_t routine_size;
+    uint16_t reserve_kb;
+    bool pre_reset_call;
+    // [faults]
+    SystemInfoFault system_info;
+    uint8_t get_area_fails_at;     // 0: none
+    bool routine_size_fails;
+    bool read_fails;
+    int16_t check_status;          // -1: the machine's own check
+    bool check_carry;
+    uint8_t erase_result;
+    uint8_t program_result;
+    // [[area]]
+    std::vector<MachineArea> areas;
+};
+
+inline constexpr size_t MACHINE_AREAS_MAX = 19;
+inline constexpr size_t MACHINE_AREA_NAME_MAX = 32;
+inline constexpr uint32_t MACHINE_AREA_SIZE_MAX = 1u << 30;
+
+// Parses a machine description. On failure returns false and sets error to one
+// line naming the file, the line and the field ("machine.toml:7: system.id: ...").
+bool parse_machine_config(const std::string& text, const std::string& file_name,
+                          MachineConfig& out, std::string& error);
+
+// Reads and parses the file at path (same error form; an unreadable file is an error too).
+bool load_machine_config(const std::string& path, MachineConfig& out, std::string& error);

@@ -1,0 +1,48 @@
+// The machine hooks and the fixed lines of the machine's event log.
+#include "bios/machine_events.h"
+
+#include <string>
+
+namespace {
+const MachineHooks* g_hooks = nullptr;
+}
+
+void machine_set_hooks(const MachineHooks* hooks) { g_hooks = hooks; }
+const MachineHooks* machine_hooks() { return g_hooks; }
+
+void machine_event(const std::string& line) {
+    if (g_hooks && g_hooks->log_event) g_hooks->log_event(g_hooks->ctx, line);
+}
+
+void event_reserve(uint32_t kb) { machine_event("reserve kb=" + std::to_string(kb)); }
+void event_reset() { machine_event("reset"); }
+void event_success_signal() { machine_event("success-signal"); }
+
+void event_alarm(const std::string& reason) {
+    // The reason is quoted; a quote or line break inside it must not split the line.
+    std::string quoted;
+    for (char c : reason) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else {
+            quoted += c;
+        }
+    }
+    machine_event("alarm reason=\"" + quoted + "\"");
+}
+
+bool machine_protected_mode() {
+    return g_hooks && g_hooks->protected_mode && g_hooks->protected_mode(g_hooks->ctx);
+}
+
+int machine_diskette_drives() {
+    return (g_hooks && g_hooks->diskette_drives) ? g_hooks->diskette_drives(g_hooks->ctx) : 0;
+}
+
+std::string machine_diskette_folder() {
+    return (g_hooks && g_hooks->diskette_folder) ? g_hooks->diskette_folder(g_hooks->ctx)
+                                                  : std::string();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Machine-level facts and events that are not flash services: what the machine
+// says of its processor mode and diskette drives, where its diskette (drive A:)
+// lives, and the event log that records what happened to the machine. A back end
+// registers a MachineHooks record; with none registered the program runs on no
+// machine (events go nowhere, no diskette, real mode).
+#include <cstdint>
+#include <string>
+
+struct MachineHooks {
+    void* ctx;
+    void (*log_event)(void* ctx, const std::string& line);   // one line, no newline
+    bool (*protected_mode)(void* ctx);
+    int (*diskette_drives)(void* ctx);
+    std::string (*diskette_folder)(void* ctx);               // host folder of drive A:
+};
+
+void machine_set_hooks(const MachineHooks* hooks);
+const MachineHooks* machine_hooks();
+
+// The fixed lines of the event log.
+void machine_event(const std::string& line);
+void event_reserve(uint32_t kb);               // "reserve kb=N"
+void event_reset();                            // "reset"
+void event_success_signal();                   // "success-signal"
+void event_alarm(const std::string& reason);   // alarm reason="..."
+
+bool machine_protected_mode();
+int machine_diskette_drives();
+std::string machine_diskette_folder();   // empty when the machine has none

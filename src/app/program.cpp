@@ -1,2 +1,114 @@
+// The program's start: options, the machine, the start-up check, area discovery,
+// and then either the unattended update or the interactive run.
 #include "app/program.h"
-int romwright_main(int, char**) { return 0; }
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "app/machine_signals.h"
+#include "app/options.h"
+#include "app/program_state.h"
+#include "app/startup_check.h"
+#include "bios/area_table.h"
+#include "bios/default_machine.h"
+#include "bios/emulated_machine.h"
+#include "datafile/dos_files.h"
+#include "datafile/drive_table.h"
+#include "operations/automatic_update.h"
+
+namespace {
+
+constexpr const char* VIRTUAL_86_TEXT =
+    "This machine is in virtual-86 mode.\nProgramming the FLASH memory part in this mode is "
+    "unsafe.\nPlease remove any memory manager or exit Windows before updating\nFLASH memory.";
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_REFUSED = 1;
+constexpr int EXIT_DIRECTORY_LOST = 255;
+
+bool open_machine(const CommandLine& cmd, EmulatedMachine& machine) {
+    std::string error;
+    std::string folder = cmd.machine_folder;
+    if (folder.empty()) {
+        folder = default_machine_folder(error);
+        if (folder.empty() || !ensure_default_machine(folder, error)) {
+            std::printf("%s\n", error.c_str());
+            return false;
+        }
+    }
+    if (!machine_open(folder, machine, error)) {
+        std::printf("%s\n", error.c_str());
+        return false;
+    }
+    machine_install(machine);
+    return true;
+}
+
+bool set_up_drives(const CommandLine& cmd) {
+    drives_reset();
+    for (const auto& [letter, folder] : cmd.drives) {
+        if (!drives_map(letter, folder)) {
+            std::printf("%s: --drive=%c:%s cannot be mapped\n", program_state().program_name,
+                        letter, folder.c_str());
+            return false;
+        }
+    }
+    drives_enter_host_cwd();
+    return true;
+}
+
+// The drive of the saved directory becomes current again, then the directory.
+bool restore_directory(const std::string& saved) {
+    if (saved.empty()) return false;
+    dos_set_current_drive(char(std::toupper(static_cast<unsigned char>(saved[0]))));
+    DosError err = DosError::NONE;
+    return dos_set_current_dir(saved, &err);
+}
+
+// The screens of the interactive run are not part of this build yet: the run
+// stops after the start steps and says so.
+int run_interactive() {
+    ProgramState& st = program_state();
+    st.saved_directory = dos_get_current_dir();
+    std::printf("%s: the interactive screens are not available in this build; "
+                "only the automatic update runs.\n", st.program_name);
+    return restore_directory(st.saved_directory) ? EXIT_REFUSED : EXIT_DIRECTORY_LOST;
+}
+
+}  // namespace
+
+int romwright_main(int argc, char** argv) {
+    // A file-size limit must show up as a full disk, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    program_state_reset();
+    CommandLine cmd;
+    switch (read_options(argc, argv, cmd)) {
+    case OptionsOutcome::RUN: break;
+    case OptionsOutcome::HELP:
+    case OptionsOutcome::VERSION: return EXIT_OK;
+    case OptionsOutcome::USAGE:
+    case OptionsOutcome::BAD_PLATFORM: return EXIT_REFUSED;
+    }
+
+    EmulatedMachine machine;
+    if (!open_machine(cmd, machine) || !set_up_drives(cmd)) return EXIT_REFUSED;
+
+    ProgramState& st = program_state();
+    uint16_t automatic_request = 0;
+    bool accepted = startup_check(&automatic_request);
+    st.area_count = discover_areas();
+    if (!accepted) return EXIT_REFUSED;
+
+    if (automatic_request != 0) {
+        automatic_update();
+        return EXIT_OK;
+    }
+
+    if (protected_mode_active()) {
+        std::printf("%s\n", VIRTUAL_86_TEXT);
+        return EXIT_REFUSED;
+    }
+    return run_interactive();
+}

@@ -1,0 +1,122 @@
+// The machine signals on Linux. The speaker is the console's PC speaker where the
+// controlling terminal is a Linux virtual console (KIOCSOUND takes the same timer
+// divisors the PC uses), and the terminal bell elsewhere. The DOS routine counts
+// 98,303 loops on and 196,606 off; here a beep is 100 ms on and 200 ms off, the
+// same 1 : 2 rhythm.
+#include "app/machine_signals.h"
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "bios/machine_events.h"
+#include "toolkit/terminal/terminal_io.h"
+
+namespace {
+
+constexpr unsigned ALARM_DIVISOR = 0x4002;     // about 72.8 Hz
+constexpr unsigned SUCCESS_DIVISOR = 0x0180;   // about 3107 Hz
+constexpr long BEEP_ON_MS = 100;
+constexpr long BEEP_OFF_MS = 200;
+
+const SignalHooks* g_hooks = nullptr;
+
+struct Speaker {
+    int fd = -1;
+    bool console = false;
+};
+
+volatile sig_atomic_t g_console_fd = -1;
+
+// A tone must not outlive the process: a signal that ends the alarm turns the
+// console speaker off first.
+void silence_and_reraise(int sig) {
+    if (g_console_fd >= 0) ioctl(g_console_fd, KIOCSOUND, 0);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+Speaker open_speaker() {
+    Speaker s;
+    s.fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (s.fd >= 0 && ioctl(s.fd, KIOCSOUND, 0) == 0) {
+        s.console = true;
+        g_console_fd = s.fd;
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) signal(sig, silence_and_reraise);
+    }
+    return s;
+}
+
+void close_speaker(Speaker& s) {
+    if (s.fd >= 0) close(s.fd);
+    if (s.console) {
+        g_console_fd = -1;
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    }
+    s = Speaker{};
+}
+
+void sleep_ms(long ms) {
+    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+void beep(const Speaker& s, unsigned divisor) {
+    if (s.console) {
+        ioctl(s.fd, KIOCSOUND, divisor);
+    } else if (s.fd >= 0) {
+        ssize_t ignored = write(s.fd, "\a", 1);
+        (void)ignored;
+    }
+    sleep_ms(BEEP_ON_MS);
+    if (s.console) ioctl(s.fd, KIOCSOUND, 0);
+    sleep_ms(BEEP_OFF_MS);
+}
+
+}  // namespace
+
+void signals_set_hooks(const SignalHooks* hooks) { g_hooks = hooks; }
+
+void alarm(const char* reason) {
+    event_alarm(reason ? reason : "");
+    if (g_hooks && g_hooks->on_alarm) {
+        g_hooks->on_alarm(reason);
+        std::abort();   // a hook that returns breaks the contract
+    }
+    std::fflush(stdout);
+    term_close();
+    Speaker s = open_speaker();
+    for (;;) beep(s, ALARM_DIVISOR);
+}
+
+void success_signal() {
+    event_success_signal();
+    if (g_hooks && g_hooks->on_success) {
+        g_hooks->on_success();
+        return;
+    }
+    Speaker s = open_speaker();
+    beep(s, SUCCESS_DIVISOR);
+    beep(s, SUCCESS_DIVISOR);
+    close_speaker(s);
+}
+
+void reset_machine() {
+    event_reset();
+    if (g_hooks && g_hooks->on_reset) {
+        g_hooks->on_reset();
+        return;
+    }
+    term_close();
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+bool protected_mode_active() { return machine_protected_mode(); }

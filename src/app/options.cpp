@@ -1,0 +1,131 @@
+// Command-line options. The DOS letters are read exactly as the original tool
+// reads them: only the character after '/' counts, anything not starting with '/'
+// is ignored, and the first unknown letter prints the usage text at once.
+#include "app/options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "app/program_state.h"
+#include "screens/usage_text.h"
+
+namespace {
+
+enum class OptionEffect : uint8_t { OVERRIDE, DISPLAY, FORCE };
+
+struct OptionLetter {
+    char letter;
+    OptionEffect effect;
+    uint16_t display_bit;
+};
+
+constexpr OptionLetter OPTION_LETTERS[] = {
+    {'$', OptionEffect::OVERRIDE, 0},
+    {'B', OptionEffect::DISPLAY, DISPLAY_BIOS},      {'b', OptionEffect::DISPLAY, DISPLAY_BIOS},
+    {'F', OptionEffect::FORCE, 0},                   {'f', OptionEffect::FORCE, 0},
+    {'M', OptionEffect::DISPLAY, DISPLAY_MONO},      {'m', OptionEffect::DISPLAY, DISPLAY_MONO},
+    {'P', OptionEffect::DISPLAY, DISPLAY_NO_MOUSE},  {'p', OptionEffect::DISPLAY, DISPLAY_NO_MOUSE},
+    {'T', OptionEffect::DISPLAY, DISPLAY_LINES},     {'t', OptionEffect::DISPLAY, DISPLAY_LINES},
+};
+
+constexpr size_t PROGRAM_NAME_MAX = 13;
+
+const OptionLetter* find_letter(char c) {
+    for (const auto& o : OPTION_LETTERS)
+        if (o.letter == c) return &o;
+    return nullptr;
+}
+
+OptionsOutcome platform_error(const std::string& message) {
+    std::printf("%s: %s\n", program_state().program_name, message.c_str());
+    print_usage(program_state().program_name);
+    return OptionsOutcome::BAD_PLATFORM;
+}
+
+// One "--" option; false with an outcome when the start ends here.
+bool read_platform_option(std::string_view arg, CommandLine& cmd, OptionsOutcome& outcome) {
+    constexpr std::string_view MACHINE = "--machine=", DRIVE = "--drive=";
+    if (arg == "--help") {
+        print_usage(program_state().program_name);
+        print_platform_options();
+        outcome = OptionsOutcome::HELP;
+        return false;
+    }
+    if (arg == "--version") {
+        std::printf("%s\n", "Romwright R3.0");
+        outcome = OptionsOutcome::VERSION;
+        return false;
+    }
+    if (arg.substr(0, MACHINE.size()) == MACHINE) {
+        std::string_view folder = arg.substr(MACHINE.size());
+        if (folder.empty()) {
+            outcome = platform_error("--machine= needs a folder");
+            return false;
+        }
+        cmd.machine_folder = std::string(folder);
+        return true;
+    }
+    if (arg.substr(0, DRIVE.size()) == DRIVE) {
+        std::string_view v = arg.substr(DRIVE.size());
+        char letter = v.empty() ? 0 : char(v[0] & ~0x20);
+        if (v.size() < 3 || v[1] != ':' || letter < 'A' || letter > 'Z') {
+            outcome = platform_error("--drive= takes a drive letter, a colon and a folder (--drive=D:/srv/images)");
+            return false;
+        }
+        cmd.drives.emplace_back(letter, std::string(v.substr(2)));
+        return true;
+    }
+    outcome = platform_error("unknown option " + std::string(arg));
+    return false;
+}
+
+}  // namespace
+
+std::string program_name_of(const char* path) {
+    if (!path) return std::string();
+    const char* start = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/') start = p + 1;
+    std::string name;
+    for (const char* p = start; *p && *p != '.' && name.size() < PROGRAM_NAME_MAX; ++p) name += *p;
+    return name;
+}
+
+OptionsOutcome read_options(int argc, char** argv, CommandLine& cmd) {
+    ProgramState& st = program_state();
+    std::string name = program_name_of(argc > 0 ? argv[0] : "");
+    std::snprintf(st.program_name, sizeof st.program_name, "%s", name.c_str());
+
+    std::vector<const char*> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--", 2) == 0) {
+            OptionsOutcome outcome = OptionsOutcome::RUN;
+            if (!read_platform_option(argv[i], cmd, outcome)) return outcome;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+
+    if (!args.empty()) {
+        char c = args[0][0];
+        if (c == '?' || c == 'h' || c == 'H') {
+            print_usage(st.program_name);
+            return OptionsOutcome::USAGE;
+        }
+    }
+    for (const char* a : args) {
+        if (a[0] != '/') continue;
+        const OptionLetter* o = find_letter(a[1]);
+        if (!o) {
+            print_usage(st.program_name);
+            return OptionsOutcome::USAGE;
+        }
+        switch (o->effect) {
+        case OptionEffect::OVERRIDE: st.override_flag = -1; break;
+        case OptionEffect::FORCE: st.force_flag = -1; break;
+        case OptionEffect::DISPLAY: st.display_options |= o->display_bit; break;
+        }
+    }
+    return OptionsOutcome::RUN;
+}

@@ -1,0 +1,40 @@
+// check_header: the tests of a chosen file's header against its area, then the
+// walk over the following files of a file-by-file chain.
+#include "datafile/check_header.h"
+
+#include "datafile/chain_walk.h"
+#include "datafile/datafile_messages.h"
+#include "datafile/dos_files.h"
+#include "datafile/flash_file_format.h"
+#include "screens/screen_ops.h"
+
+bool check_header(const FlashFileHeader& header, const std::string& path, const AreaRecord& area,
+                  int16_t mode, bool wait_open, bool must_be_first) {
+    auto fail = [&](DataFileMessage m) {
+        datafile_report(m, mode, wait_open);
+        return false;
+    };
+    if (!header_identifier_ok(header)) return fail(MSG_NOT_FLASH_FILE);
+    if (header.image_type != area.type) return fail(MSG_INVALID_TYPE);
+    if (must_be_first && header_data_offset(header) != 0) return fail(MSG_NOT_FIRST_FILE);
+    // A whole-image area's loader checks the chain itself.
+    if (header.last_file != 0 || area.whole_image != 0) return true;
+
+    ChainWalk walk = chain_walk_start(path, area);
+    FlashFileHeader member = header;
+    for (;;) {
+        std::string next;
+        if (!chain_walk_next(&walk, member, &next)) return fail(MSG_CHAIN_FILE_INVALID);
+        {
+            DosFile file = dos_open_read(next, nullptr);
+            if (!file) return fail(MSG_CHAIN_FILE_MISSING);
+            read_header(file, &member);
+        }
+        // Only the identifier of a following file is tested.
+        if (!header_identifier_ok(member)) return fail(MSG_CHAIN_FILE_INVALID);
+        if (member.last_file != 0) {
+            if (wait_open) wait_close();
+            return true;
+        }
+    }
+}

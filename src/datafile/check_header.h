@@ -1,0 +1,30 @@
+#pragma once
+// The header test of a chosen FLASH Data File against the area it is meant for,
+// and, for a file-by-file area, the walk over the rest of its chain, so that a
+// missing or foreign member is found before anything is erased.
+#include <cstdint>
+#include <string>
+
+#include "bios/area_table.h"
+#include "datafile/flash_file_header.h"
+
+// Tests in this order: identifier "FLASH" (else the not-a-FLASH-file message),
+// image type = area type (invalid type), with must_be_first a data_offset of 0
+// (invalid first file). Accepted at once when the header's last-file byte or the
+// area's whole-image byte is non-zero. Otherwise it walks the chain, opening each
+// following file in the directory of path under the next file name of the header
+// before it: a member that cannot be opened gives the chain-file-missing message,
+// one whose identifier is not "FLASH" (or whose header is short) the
+// chain-file-invalid message; a member with a non-zero last-file byte ends the
+// walk (the wait window is then closed when open) and the header is accepted.
+//
+// A next file name that is not a plain name (see header_next_name), a name met
+// twice (the chosen file's own name included), or a walk over more files than
+// the area can hold (chain_file_count of its size) also give the
+// chain-file-invalid message, so that a damaged chain can neither loop nor reach
+// outside its directory.
+//
+// Exactly one message on failure (kind 2, mode; the wait window closed first when
+// wait_open). Returns true when accepted. Every file it opens is closed again.
+bool check_header(const FlashFileHeader& header, const std::string& path, const AreaRecord& area,
+                  int16_t mode, bool wait_open, bool must_be_first);

@@ -1,0 +1,53 @@
+#pragma once
+// The drive table: which host folder each DOS drive letter stands for, and where
+// each drive's current directory is. C: is the host root "/" unless re-mapped;
+// A: is the emulated machine's diskette folder (machine_diskette_folder()), looked
+// up at each use so that removing the folder takes the diskette out; any letter
+// can be mapped or re-mapped with --drive=L:FOLDER.
+#include <array>
+#include <string>
+#include <vector>
+
+struct DriveEntry {
+    bool mapped = false;
+    bool machine_diskette = false;   // A: by default: the folder comes from the machine
+    std::string folder;              // absolute host folder (no trailing '/', "/" for the root)
+    std::vector<std::string> current;   // current directory: names below the folder, host spelling
+};
+
+struct DriveTable {
+    std::array<DriveEntry, 26> drives;
+    char current_drive = 'C';
+};
+
+DriveTable& drive_table();
+
+// Back to the defaults: C: = "/", A: = the machine's diskette folder, nothing
+// else; then the start directory is taken from the host (drives_enter_host_cwd).
+void drives_reset();
+
+// Maps (or re-maps) a letter to a host folder (made absolute against the host's
+// working directory; the folder need not exist yet). The drive's current directory
+// goes back to its root. False for a letter outside A..Z or an empty or over-long
+// folder.
+bool drives_map(char letter, const std::string& folder);
+
+// Parses the value of --drive ("L:FOLDER", letter in any case) and maps it.
+// False for a malformed value (nothing is changed).
+bool drives_parse_option(const std::string& value);
+
+// Makes the host's working directory the current drive and directory: the drive
+// whose folder holds it (the deepest such folder when several do, the lowest
+// letter on a tie), else the root of C:. Called by drives_reset and again by the
+// program after its --drive options are mapped.
+void drives_enter_host_cwd();
+
+// The host folder of a mapped letter (for A: the machine's folder as of now);
+// empty when the letter is not mapped or A: has no diskette folder.
+std::string drive_folder(char letter);
+
+// True when the letter is mapped (whether or not its folder exists).
+bool drive_mapped(char letter);
+
+// True for the diskette letters A: and B:.
+bool drive_removable(char letter);

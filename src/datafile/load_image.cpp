@@ -1,0 +1,120 @@
+// load_image: a FLASH Data File (or, for a whole-image area, its whole chain) into
+// the image buffer, with the header check and the length test of every file.
+#include "datafile/load_image.h"
+
+#include <cstring>
+
+#include "datafile/chain_walk.h"
+#include "datafile/check_header.h"
+#include "datafile/datafile_messages.h"
+#include "datafile/dos_files.h"
+#include "datafile/flash_file_format.h"
+
+namespace {
+
+LoadImageHooks g_hooks;
+
+constexpr size_t RECORD = 16;
+constexpr size_t READ_BLOCK = size_t(1) << 20;   // bytes asked of the host per read
+
+// Zero-filled memory through the test seam.
+uint8_t* allocate_zeroed(size_t n) {
+    if (g_hooks.fail_allocation_at > 0 && --g_hooks.fail_allocation_at == 0) return nullptr;
+    return static_cast<uint8_t*>(std::calloc(n ? n : 1, 1));
+}
+
+// Reads the rest of the file in large blocks into dest (room bytes at most, and
+// only whole records of it) and answers the bytes of whole records read: a
+// partial record at the end of the file does not count.
+size_t read_records(DosFile& file, uint8_t* dest, size_t room) {
+    size_t limit = room / RECORD * RECORD;
+    size_t got = 0;
+    while (got < limit) {
+        size_t want = std::min(READ_BLOCK, limit - got);
+        size_t n = dos_read(file, dest + got, want);
+        got += n;
+        if (n < want) break;   // end of file (or a read error: what came counts)
+    }
+    return got / RECORD * RECORD;
+}
+
+}  // namespace
+
+LoadImageHooks& load_image_hooks() { return g_hooks; }
+void load_image_hooks_reset() { g_hooks = LoadImageHooks{}; }
+
+size_t image_buffer_capacity(const AreaRecord& area) {
+    return area.whole_image ? size_t(area.size) + FLASH_HEADER_SIZE : IMAGE_BUFFER_FILE_CAPACITY;
+}
+
+bool image_allocate(ImageBuffer* image, const AreaRecord& area) {
+    image_release(image);
+    size_t capacity = image_buffer_capacity(area);
+    image->bytes.reset(allocate_zeroed(capacity));
+    if (!image->bytes) return false;
+    image->capacity = capacity;
+    return true;
+}
+
+void image_release(ImageBuffer* image) {
+    image->bytes.reset();
+    image->capacity = 0;
+    image->data_bytes = 0;
+}
+
+bool load_image(const std::string& path, int16_t mode, bool first_load, const AreaRecord& area,
+                bool wait_open, ImageBuffer* image) {
+    // Every failure releases the image before its message: in automatic mode the
+    // message never returns.
+    auto fail = [&](DataFileMessage m) {
+        image_release(image);
+        datafile_report(m, mode, wait_open);
+        return false;
+    };
+    if (first_load) {
+        if (!image_allocate(image, area)) return fail(MSG_NO_MEMORY);
+    } else if (!*image || image->capacity < FLASH_HEADER_SIZE) {
+        return fail(MSG_NO_MEMORY);   // a reload needs the buffer of the first load
+    }
+    image->data_bytes = 0;
+
+    DosFile file = dos_open_read(path, nullptr);
+    if (!file) return fail(MSG_FILE_NOT_FOUND);
+    uint8_t* buf = image->data();
+    read_header(file, image->header());
+
+    if (!check_header(*image->header(), path, area, mode, wait_open, first_load)) {
+        image_release(image);   // the message has been shown
+        return false;
+    }
+    size_t filled = read_records(file, buf + FLASH_HEADER_SIZE, image->capacity - FLASH_HEADER_SIZE);
+    if (filled != header_data_length(*image->header())) return fail(MSG_INVALID_LENGTH);
+    dos_close(file, nullptr);
+    image->data_bytes = filled;
+    if (!area.whole_image) return true;
+
+    // A whole-image area takes every member's data behind the first header.
+    std::unique_ptr<uint8_t[], FreeDeleter> member_buf(allocate_zeroed(FLASH_HEADER_SIZE));
+    if (!member_buf) return fail(MSG_NO_MEMORY);
+    auto* member = header_of(member_buf.get());
+    const FlashFileHeader* previous = image->header();
+    if (previous->last_file != 0) return true;
+
+    ChainWalk walk = chain_walk_start(path, area);
+    for (;;) {
+        std::string next;
+        if (!chain_walk_next(&walk, *previous, &next)) return fail(MSG_CHAIN_FILE_INVALID);
+        DosFile part = dos_open_read(next, nullptr);
+        if (!part) return fail(MSG_CHAIN_FILE_MISSING);
+        read_header(part, member);
+        if (!header_identifier_ok(*member)) return fail(MSG_CHAIN_FILE_INVALID);
+        size_t at = FLASH_HEADER_SIZE + filled;
+        size_t count = read_records(part, buf + at, image->capacity - at);
+        if (count != header_data_length(*member)) return fail(MSG_INVALID_LENGTH);
+        dos_close(part, nullptr);
+        filled += count;
+        image->data_bytes = filled;
+        if (member->last_file != 0) return true;
+        previous = member;
+    }
+}

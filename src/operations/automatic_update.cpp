@@ -1,0 +1,26 @@
+// The automatic update: no area menu, file dialog, VERIFY IMAGE or wait window;
+// the area's reboot byte is not looked at and no reset is made.
+#include "operations/automatic_update.h"
+
+#include "app/program_state.h"
+#include "bios/area_table.h"
+#include "datafile/dos_files.h"
+#include "datafile/load_image.h"
+#include "operations/update.h"
+#include "screens/screen_ops.h"
+
+std::string recovery_file_name(const char* system_id) {
+    std::string name = std::string("A:\\BIOS") + system_id + ".REC";
+    DosError err = DosError::NONE;
+    DosFile probe = dos_open_read(name, &err);
+    if (probe) return name;
+    return "A:\\BIOS.REC";
+}
+
+void automatic_update() {
+    const AreaRecord& area = area_table().areas[0];
+    const std::string path = recovery_file_name(program_state().system_id);
+    ImageBuffer image;
+    if (!load_image(path, MODE_AUTOMATIC, true, area, false, &image)) return;
+    update_program(MODE_AUTOMATIC, area, path, image);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The messages of the flash operations, word for word as the user has always
+// seen them (typos, double blanks, tabs and line breaks included), and the one
+// way they are shown: an error box after the wait window has been taken down.
+#include <cstdint>
+
+#include "datafile/datafile_messages.h"
+
+inline constexpr const char* MSG_OP_NO_MEMORY = DATAFILE_MESSAGE_TEXT[MSG_NO_MEMORY];
+inline constexpr const char* MSG_OP_FILE_NOT_FOUND = DATAFILE_MESSAGE_TEXT[MSG_FILE_NOT_FOUND];
+inline constexpr const char* MSG_OP_NOT_FIRST_FILE = DATAFILE_MESSAGE_TEXT[MSG_NOT_FIRST_FILE];
+inline constexpr const char* MSG_OP_INVALID_LENGTH = DATAFILE_MESSAGE_TEXT[MSG_INVALID_LENGTH];
+inline constexpr const char* MSG_OP_CHAIN_FILE_INVALID =
+    DATAFILE_MESSAGE_TEXT[MSG_CHAIN_FILE_INVALID];
+
+inline constexpr const char* MSG_READ_FAILED =
+    "The Read of FLASH memory failed. The cause is unknown. Either this machine doesn't support "
+    "FLASH memory or there is a hardware error.";
+inline constexpr const char* MSG_VERIFY_FAILED =
+    "The Verify of the specified file and the FLASH memory area \n\tFAILED.";
+inline constexpr const char* MSG_VERIFY_PASSED =
+    "The Verify of the specified file and the FLASH memory area \n\tPASSED.";
+inline constexpr const char* MSG_DISK_SPACE =
+    "There is insuffecient free disk space to complete the selected operation. Select another "
+    "drive or change removable disks.";
+inline constexpr const char* MSG_RESERVE_FAILED =
+    "Insufficient Memory to reserve memory requested by system BIOS. Free additional memory and "
+    "try operation again";
+inline constexpr const char* MSG_ERASE_FAILED =
+    "The erasure of the FLASH memory failed. A hardware error exists in this system.";
+inline constexpr const char* MSG_PROGRAM_VERIFY_FAILED =
+    "The re-programmed area of FLASH memory failed to VERIFY. A hardware error condition exists.";
+inline constexpr const char* MSG_PROGRAM_FAILED =
+    "The re-programming of FLASH memory FAILED. Failure of re-programming indicates a hardware "
+    "error.";
+inline constexpr const char* MSG_UPDATE_DONE =
+    "Re-programming of the system FLASH memory has completed successfully. <ENTER> to return to "
+    "the Main Menu.";
+inline constexpr const char* MSG_UPDATE_DONE_REBOOT =
+    "Re-programming of the system FLASH memory has completed successfully. Re-boot or reset the "
+    "system now for the changes to take effect.\n<ENTER> to Re-boot or press reset.";
+
+// Error box (kind 2) with the operation's mode; the wait window is closed first
+// when the caller has it open. In automatic mode the box is the endless alarm.
+void op_report(const char* text, int16_t mode, bool wait_is_open);

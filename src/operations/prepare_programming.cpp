@@ -1,0 +1,105 @@
+// Preparing an update: everything up to and including the one erase call.
+#include "operations/prepare_programming.h"
+
+#include "app/program_state.h"
+#include "bios/flash_services.h"
+#include "bios/machine_events.h"
+#include "operations/operation_messages.h"
+#include "operations/override_table.h"
+#include "screens/screen_ops.h"
+
+namespace {
+
+struct CheckStatusRow {
+    uint16_t status;
+    const char* message;
+};
+
+// Statuses of the BIOS image check that stop an update. 0 and every value not
+// listed (6 and above) go on; 1 goes on when the force flag is set.
+constexpr CheckStatusRow CHECK_STATUS_MESSAGES[] = {
+    {1,
+     "The selected FLASH Data File cannot be used for updating FLASH memory. Either this FLASH "
+     "Data File is invalid for this system or the information contained in this File is "
+     "corrupted."},
+    {2,
+     "The selected FLASH Data File is not the correct version to use for updating FLASH memory. "
+     "Check the data file for validity."},
+    {3,
+     "The selected FLASH Data Image has in invalid size or address. Check the FLASH Data File "
+     "for validity."},
+    {4,
+     "The selected FLASH Data Image has an invalid type.  This data image cannot be used to "
+     "update the selected FLASH memory area."},
+    {5,
+     "There is a conflict between FLASH memory and Video BIOS.  There may be address conflicts "
+     "between 0C0000 or 0E0000 or both.\n\nRemove add-in modules that conflict at these "
+     "addresses and retry the FLASH Update."},
+};
+
+constexpr uint16_t STATUS_NOT_FOR_SYSTEM = 1;
+
+// The largest zero-filled block from K + 65 KB down to K KB (K > 0), in 1 KB steps.
+OpBlock reserve_memory(uint16_t kb) {
+    for (uint32_t size = kb + RESERVE_EXTRA_KB; size >= kb; --size) {
+        OpBlock block = op_alloc(size_t(size) * 1024);
+        if (block) {
+            event_reserve(size);
+            return block;
+        }
+    }
+    return OpBlock{};
+}
+
+}  // namespace
+
+const char* check_status_message(uint16_t status, bool force) {
+    if (status == STATUS_NOT_FOR_SYSTEM && force) return nullptr;
+    for (const auto& row : CHECK_STATUS_MESSAGES)
+        if (row.status == status) return row.message;
+    return nullptr;
+}
+
+bool prepare_programming(int16_t mode, const uint8_t* image, ProgrammingBuffers* out) {
+    const bool wait_is_open = mode != MODE_AUTOMATIC;
+    ProgramState& state = program_state();
+
+    const uint16_t size = flash_routine_size();
+    out->routine = op_alloc(size);
+    if (out->routine) out->scratch = op_alloc(SCRATCH_SIZE);
+    if (!out->routine || !out->scratch) {
+        out->status = STATUS_NO_MEMORY;
+        op_report(MSG_OP_NO_MEMORY, mode, wait_is_open);
+        return false;
+    }
+
+    ImageCheck check = flash_check_image(out->routine.get(), size, image, out->scratch.get());
+    out->status = check.status;
+    if (const char* message = check_status_message(check.status, state.force_flag != 0)) {
+        op_report(message, mode, wait_is_open);
+        return false;
+    }
+
+    if (check.pre_reset) state.pre_reset_call_flag = -1;
+
+    if (check.reserve_kb > 0) {
+        out->reserved = reserve_memory(check.reserve_kb);
+        if (!out->reserved) {
+            out->status = STATUS_NO_MEMORY;
+            op_report(MSG_RESERVE_FAILED, mode, wait_is_open);
+            return false;
+        }
+    }
+
+    if (state.override_flag != 0 && mode == MODE_AUTOMATIC &&
+        !load_override_table(size, &out->routine, mode))
+        return false;
+
+    out->status = routine_erase(out->routine.get(), out->routine.size, uint8_t(mode),
+                                out->reserved.get(), out->reserved.size, image, out->scratch.get());
+    if (out->status != 0) {
+        op_report(MSG_ERASE_FAILED, mode, wait_is_open);
+        return false;
+    }
+    return true;
+}

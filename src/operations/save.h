@@ -1,0 +1,17 @@
+#pragma once
+// MAIN MENU "Save FLASH Memory Area to a File": reads a FLASH area through the
+// BIOS and writes it as a FLASH Data Image, one file per 64 KB of the area,
+// chained by name, all in the directory of the name the user chose.
+#include <cstdint>
+
+inline constexpr unsigned SAVE_IMAGE_BUFFER_SIZE = 65792;   // header + 64 KB + 128
+
+void save_area();
+
+// Test seam: the free space of a drive as the save sees it. With no hook the
+// drive layer answers (dos_free_space).
+struct SaveHooks {
+    bool (*free_space)(char drive, uint64_t* bytes) = nullptr;
+};
+SaveHooks& save_hooks();
+void save_hooks_reset();

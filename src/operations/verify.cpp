@@ -1,0 +1,118 @@
+// Verify: each file of a chain, from the chosen one on, is compared with the area
+// bytes from its own data_offset, so any member of a chain can be verified on its
+// own. The area buffer (64 KB) is allocated once and reused for every file.
+//
+// Two bounds the DOS program lacked: a header whose data_length exceeds the area
+// buffer is an invalid length (the BIOS would read past the buffer), and a chain
+// that names a file a second time is an invalid chain (it would be compared for
+// ever). Data bytes behind data_length have no area bytes to match and count as
+// a difference.
+#include "operations/verify.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "bios/area_table.h"
+#include "bios/flash_services.h"
+#include "datafile/check_header.h"
+#include "datafile/dos_files.h"
+#include "datafile/flash_file_format.h"
+#include "operations/op_memory.h"
+#include "operations/operation_messages.h"
+#include "screens/screen_ops.h"
+
+namespace {
+
+constexpr size_t COMPARE_BLOCK = 16384;   // file bytes read per call
+
+// Upper-cased full path, the key under which a chain member counts as met.
+std::string visit_key(const std::string& path) {
+    std::string full;
+    DosError err = DosError::NONE;
+    if (!dos_full_path(path, &full, &err)) full = path;
+    std::transform(full.begin(), full.end(), full.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return full;
+}
+
+// Reads the file's data behind the header and compares it with the first
+// data_length bytes of area. True when a byte differs (or there is data past
+// data_length); a file with fewer data bytes is compared as far as it goes.
+bool data_differs(DosFile& file, const uint8_t* area, uint32_t data_length) {
+    uint8_t block[COMPARE_BLOCK];
+    uint64_t pos = 0;
+    for (;;) {
+        size_t got = dos_read(file, block, sizeof block);
+        if (got == 0) return false;
+        size_t comparable = pos >= data_length ? 0 : size_t(std::min<uint64_t>(got, data_length - pos));
+        if (comparable < got) return true;
+        if (std::memcmp(block, area + pos, comparable) != 0) return true;
+        pos += got;
+    }
+}
+
+}  // namespace
+
+void verify_area() {
+    AreaTable& table = area_table();
+    int16_t index = area_menu(table.count, table.areas, AREA_MENU_VERIFY);
+    if (index < 0 || index >= table.count) return;
+    const AreaRecord& area = table.areas[index];
+
+    std::string chosen = area_select_pattern(area.type);
+    if (open_file_dialog(chosen) != SCREEN_ACCEPT) return;
+
+    OpBlock buffer = op_alloc(VERIFY_AREA_BUFFER_SIZE);
+    if (!buffer) {
+        op_report(MSG_OP_NO_MEMORY, MODE_INTERACTIVE, false);
+        return;
+    }
+
+    wait_open();
+    const std::string directory = dos_directory_of(chosen);
+    std::set<std::string> met;
+    std::string path = chosen;
+    bool differs = false;
+    for (;;) {
+        if (!met.insert(visit_key(path)).second) {
+            op_report(MSG_OP_CHAIN_FILE_INVALID, MODE_INTERACTIVE, true);
+            return;
+        }
+        DosError err = DosError::NONE;
+        DosFile file = dos_open_read(path, &err);
+        if (!file) {
+            op_report(MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, true);
+            return;
+        }
+        FlashFileHeader header{};
+        if (dos_read(file, &header, sizeof header) != sizeof header) {
+            wait_close();
+            return;
+        }
+        if (!check_header(header, path, area, MODE_INTERACTIVE, true, false)) return;
+        if (header_data_length(header) > buffer.size) {
+            op_report(MSG_OP_INVALID_LENGTH, MODE_INTERACTIVE, true);
+            return;
+        }
+        if (flash_read_area(&header, buffer.get()) != 0) {
+            op_report(MSG_READ_FAILED, MODE_INTERACTIVE, true);
+            return;
+        }
+        differs = data_differs(file, buffer.get(), header_data_length(header));
+        dos_close(file, nullptr);
+        if (header.last_file != 0 || differs) break;
+        std::string next;
+        if (!header_next_name(header, &next)) {
+            op_report(MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, true);
+            return;
+        }
+        path = directory + next;
+    }
+    wait_close();
+    if (differs)
+        message_box(MSG_ERROR, MSG_VERIFY_FAILED, MODE_INTERACTIVE);
+    else
+        message_box(MSG_MESSAGE, MSG_VERIFY_PASSED, MODE_INTERACTIVE);
+}

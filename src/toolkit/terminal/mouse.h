@@ -1,0 +1,98 @@
+#pragma once
+// The mouse: the toolkit's 8-slot event ring and the mouse-driver calls. On
+// Linux the terminal's mouse reporting (any-motion tracking with SGR reports)
+// stands in for the INT 33h driver: each report becomes a driver report with a
+// condition mask and pixel coordinates of 8 units per character cell, and goes
+// to the installed handler, which for the toolkit is mousedrv_callback and its
+// splitter into the ring. The pointer itself is the terminal's.
+#include <cstdint>
+
+// Condition-mask bits of the driver, and the event types of the ring.
+constexpr uint16_t MOUSE_MOVED = 1;
+constexpr uint16_t MOUSE_LEFT_DOWN = 2;
+constexpr uint16_t MOUSE_LEFT_UP = 4;
+constexpr uint16_t MOUSE_RIGHT_DOWN = 8;
+constexpr uint16_t MOUSE_RIGHT_UP = 16;
+constexpr uint16_t MOUSE_MIDDLE_DOWN = 32;
+constexpr uint16_t MOUSE_MIDDLE_UP = 64;
+
+constexpr int MOUSE_UNITS_PER_CELL = 8;
+constexpr int MOUSE_RING_SLOTS = 8;
+// Terminal cells beyond this are taken as this one, so pixels fit 16 bits.
+constexpr int MOUSE_MAX_CELL = 4095;
+
+struct MouseEntry {
+    uint16_t type;   // one condition-mask bit
+    int16_t x;       // driver coordinates: cell * 8
+    int16_t y;
+};
+
+// The routine a driver calls with each report: condition mask (the bits that
+// occurred, within the routine's mask), button state (bit 0 left, 1 right,
+// 2 middle), x and y.
+using MouseHandler = void (*)(uint16_t mask, uint16_t buttons, int16_t x, int16_t y);
+
+struct MouseState {
+    int16_t off;   // -1 with option /p or when no driver answered, else 0
+
+    // The ring: one writer (the handler), one reader (next_event). Empty when
+    // the indices are equal; full when write + 1 = read (mod 8): 7 events at most.
+    MouseEntry ring[MOUSE_RING_SLOTS];
+    uint16_t write_index;
+    uint16_t read_index;
+
+    // The driver standing in for INT 33h.
+    bool driver_present;     // headless tests may take it away
+    MouseHandler handler;
+    uint16_t handler_mask;
+    int16_t pointer_level;   // 0 shown, below 0 hidden (the driver's hide counter)
+    int16_t x;               // pointer position in driver coordinates
+    int16_t y;
+    uint16_t buttons;        // button state
+    int16_t range_y_min;     // vertical range set by mousedrv_set_vertical_range
+    int16_t range_y_max;
+    uint32_t driver_calls;   // every call that reached the driver (tests: /p makes none)
+    bool reporting_on;       // mouse reporting switched on at the terminal
+};
+
+extern MouseState g_mouse;
+
+// Everything as at load: mouse on, empty ring, a driver present, no handler.
+void mouse_reset();
+
+// INT 33h AX=0000h: empties the ring whatever the answer; -1 when no driver,
+// else the number of buttons. The pointer is hidden afterwards.
+int16_t mousedrv_reset();
+// AX=0001h / 0002h; nothing when the mouse is off. Each hide is matched by a show.
+void mousedrv_show();
+void mousedrv_hide();
+// AX=0014h: installs routine for the events in mask and gives back the previous
+// mask and routine. A routine with a non-zero mask switches the terminal's mouse
+// reporting on; putting back none switches it off (its "off" bytes are part of
+// the terminal's restore bytes while it is on).
+void mousedrv_swap_handler(uint16_t mask, MouseHandler routine, uint16_t* old_mask, MouseHandler* old_routine);
+// AX=0004h: the pointer to (x, y).
+void mousedrv_set_position(int16_t x, int16_t y);
+// AX=0008h: the pointer's vertical range.
+void mousedrv_set_vertical_range(int16_t y_min, int16_t y_max);
+
+// The toolkit's handler: splits the report into single events for the ring.
+void mousedrv_callback(uint16_t mask, uint16_t buttons, int16_t x, int16_t y);
+// The splitter: one ring entry per condition bit, lowest bit first (a move
+// together with a press queues the move first); an event that finds the ring
+// full is dropped.
+void mouse_split(uint16_t mask, int16_t x, int16_t y);
+// The reader's side: false when the ring is empty.
+bool mouse_ring_take(MouseEntry& entry);
+
+// The driver's side of a report: calls the handler when the report has a bit
+// of its mask. Updates the driver's position and button state.
+void mouse_driver_report(uint16_t mask, int16_t x, int16_t y);
+// A terminal mouse report (SGR numbering, 1-based cell) turned into a driver
+// report: position change, button pressed or released. Wheel and extra buttons
+// have no PC mouse-driver event and are ignored.
+void mouse_terminal_report(uint16_t button, uint16_t column, uint16_t row, bool release);
+
+extern const char MOUSE_REPORTING_ON[];
+extern const char MOUSE_REPORTING_OFF[];
+bool mouse_reporting_on();

@@ -1,0 +1,81 @@
+// Fixture helpers of the FLASH Data File tests.
+#include "datafile_fixture.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "app/machine_signals.h"
+#include "bios/machine_events.h"
+#include "datafile/drive_table.h"
+
+FlashFileHeader make_header(const FixtureFile& file) {
+    FlashFileHeader h{};
+    std::strncpy(h.title, "Fixture", sizeof h.title);
+    h.area_type = file.type;
+    h.image_type = file.type;
+    le32_put(h.data_offset, file.offset);
+    le32_put(h.data_length, file.length);
+    h.last_file = file.last;
+    std::memcpy(h.identifier, file.ident, std::min(sizeof h.identifier, std::strlen(file.ident)));
+    std::memcpy(h.next_file_name, file.next,
+                std::min(sizeof h.next_file_name, std::strlen(file.next)));
+    return h;
+}
+
+void write_flash_file(const std::string& folder, const FixtureFile& file) {
+    FlashFileHeader h = make_header(file);
+    std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&h),
+                               reinterpret_cast<uint8_t*>(&h) + sizeof h);
+    int64_t n = int64_t(file.length) + file.extra;
+    for (int64_t i = 0; i < n; ++i) bytes.push_back(area_byte(file.offset + uint64_t(i)));
+    if (file.size_cut >= 0) bytes.resize(size_t(file.size_cut));
+    std::string path = folder + "/" + file.name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    write_bytes(path, bytes);
+}
+
+AreaRecord make_area(uint8_t type, uint32_t size, bool whole_image) {
+    AreaRecord a{};
+    a.type = type;
+    a.size = size;
+    a.available = 1;
+    a.whole_image = whole_image ? 1 : 0;
+    std::strncpy(a.name, "Test Area", sizeof a.name - 1);
+    return a;
+}
+
+int open_fd_count() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d)) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+void map_test_drive(const std::string& folder) {
+    drives_reset();
+    ASSERT_TRUE(drives_map('D', folder));
+}
+
+namespace {
+
+void throwing_alarm(const char* reason) { throw AlarmSounded{reason ? reason : ""}; }
+const SignalHooks g_signal_hooks{throwing_alarm, nullptr, nullptr};
+
+const std::string* g_diskette = nullptr;
+std::string diskette_folder(void*) { return g_diskette ? *g_diskette : std::string(); }
+const MachineHooks g_machine_hooks{nullptr, nullptr, nullptr, nullptr, diskette_folder};
+
+}  // namespace
+
+void install_throwing_alarm() { signals_set_hooks(&g_signal_hooks); }
+void remove_throwing_alarm() { signals_set_hooks(nullptr); }
+
+void install_diskette(const std::string* diskette_folder_text) {
+    g_diskette = diskette_folder_text;
+    machine_set_hooks(diskette_folder_text ? &g_machine_hooks : nullptr);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Shared pieces of the FLASH Data File tests: a temporary folder mapped as drive
+// D:, writers of small FLASH Data Files, an area record builder, the count of open
+// descriptors and an alarm hook that throws instead of sounding forever.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bios/area_table.h"
+#include "datafile/flash_file_header.h"
+#include "support/temp_machine.h"
+
+// One FLASH Data File of a fixture: header fields and how many data bytes follow.
+struct FixtureFile {
+    const char* name;           // host name inside the test folder ("SUB/TEST.BIO" allowed)
+    uint8_t type = 1;
+    uint32_t offset = 0;
+    uint32_t length = 0;        // data_length in the header
+    uint8_t last = 0xFF;
+    const char* next = "";      // next file name (copied into the 16-byte field)
+    int64_t extra = 0;          // data bytes actually written: length + extra
+    const char* ident = "FLASH";   // the six identifier bytes (shorter: zero-padded)
+    int64_t size_cut = -1;      // >= 0: the whole file is cut to this many bytes
+};
+
+FlashFileHeader make_header(const FixtureFile& file);
+// The area byte at position pos: what every fixture file carries there.
+inline uint8_t area_byte(uint64_t pos) { return uint8_t((pos * 7 + (pos >> 16)) & 0xFF); }
+// Writes file into folder; its data are the area bytes from file.offset on.
+void write_flash_file(const std::string& folder, const FixtureFile& file);
+
+AreaRecord make_area(uint8_t type, uint32_t size, bool whole_image);
+
+// Number of open file descriptors of this process.
+int open_fd_count();
+
+// Puts the drive table back to its defaults and maps D: to folder.
+void map_test_drive(const std::string& folder);
+
+// An alarm that throws AlarmSounded (a real alarm never returns).
+struct AlarmSounded {
+    std::string reason;
+};
+void install_throwing_alarm();
+void remove_throwing_alarm();
+
+// A machine whose diskette folder is whatever diskette_folder holds.
+void install_diskette(const std::string* diskette_folder);

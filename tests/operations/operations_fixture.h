@@ -1,0 +1,75 @@
+#pragma once
+// The common ground of the flash operation tests: a temporary folder mapped as
+// drives A: and C: (C:\ current), the in-memory flash back end, the scripted
+// screens, signal hooks (the alarm throws AlarmSounded, the reset returns), the
+// machine event log captured in memory, and a check that every file opened by an
+// operation has been closed again.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datafile/flash_file_header.h"
+#include "support/fake_flash.h"
+#include "support/screens_script.h"
+#include "support/temp_machine.h"
+
+struct AlarmSounded {
+    std::string reason;
+};
+
+// One FLASH Data File as a test writes it: header fields and data.
+struct TestFile {
+    std::string name;                  // host name inside the drive folder
+    uint8_t type = 1;
+    uint32_t offset = 0;
+    uint32_t length = 0;               // data_length in the header
+    bool last = true;
+    std::string next;                  // next file name
+    std::vector<uint8_t> data;         // the data behind the header (any size)
+    std::string identifier = "FLASH";
+    std::string reserved;              // BIOS reserved string
+    std::string title = "Test image";
+    uint32_t area_size = 0;            // area size field
+    std::string area_name;             // area name field
+    bool skip = false;                 // not written at all (a missing member)
+    size_t keep = SIZE_MAX;            // the file is cut to this many bytes
+};
+
+// Deterministic bytes that differ from offset to offset and from seed to seed.
+std::vector<uint8_t> pattern_bytes(size_t size, uint8_t seed);
+
+// The files of a chain of data for an area of this type: 64 KB per file, named
+// first, then by the chain rule for a three-letter extension (IMG.BIO, IMG.BI1...).
+std::vector<TestFile> chain_files(const std::string& first, uint8_t type,
+                                  const std::vector<uint8_t>& data);
+
+FlashFileHeader test_header(const TestFile& f);
+void write_test_file(const std::string& folder, const TestFile& f);
+
+class OperationsTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string a_dir;   // host folder of A:
+    std::string c_dir;   // host folder of C:
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Areas of the fake flash and the area table made from them.
+    void set_areas(const std::vector<FakeArea>& areas);
+    void write_files(const std::string& folder, const std::vector<TestFile>& files);
+
+    // Machine events as logged (reserve kb=..., success-signal, reset, alarm ...).
+    static std::vector<std::string>& events();
+    static int successes();
+    static int resets();
+    static void clear_signals();   // events, successes and resets back to none
+
+private:
+    int fds_before_ = 0;
+};
+
+int open_fd_count();

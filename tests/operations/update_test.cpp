@@ -1,0 +1,299 @@
+// The interactive update: load, confirm, BIOS check, reservation, one erase,
+// programming once or per file, and the end (message, or message and reset).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/program_state.h"
+#include "datafile/datafile_messages.h"
+#include "operations/op_memory.h"
+#include "operations/operation_messages.h"
+#include "operations/prepare_programming.h"
+#include "operations/update.h"
+#include "operations_fixture.h"
+#include "screens/screen_ops.h"
+
+namespace {
+
+const char* M(DataFileMessage m) { return DATAFILE_MESSAGE_TEXT[m]; }
+const char* S(uint16_t status) { return check_status_message(status, false); }
+
+struct UpdateCase {
+    const char* what;
+    uint32_t area_size;
+    bool whole_image;
+    bool reboot;
+    const char* chosen;
+    void (*setup)(FakeFlash& fake, ProgramState& state, std::vector<TestFile>& files);
+    std::vector<int> functions;          // routine functions called, in order
+    std::vector<uint32_t> programmed;    // data_offset of the image at each program call
+    const char* message;                 // the one message
+    int16_t kind;
+    int resets;
+};
+
+void nothing(FakeFlash&, ProgramState&, std::vector<TestFile>&) {}
+
+const UpdateCase UPDATE_CASES[] = {
+    {"file by file, three files", 196608, false, false, "C:\\IMG.BIO", nothing, {0, 1, 1, 1},
+     {0, 65536, 131072}, MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+    {"whole image of two files: one load, one program call", 131072, true, false, "C:\\IMG.BIO",
+     nothing, {0, 1}, {0}, MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+    {"second file of a chain chosen", 196608, false, false, "C:\\IMG.BI1", nothing, {}, {},
+     M(MSG_NOT_FIRST_FILE), MSG_ERROR, 0},
+    {"third file missing: found before the erase", 196608, false, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[2].skip = true; }, {}, {},
+     M(MSG_CHAIN_FILE_MISSING), MSG_ERROR, 0},
+    {"check status 1", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 1; }, {}, {}, S(1),
+     MSG_ERROR, 0},
+    {"check status 1 with the force flag", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState& s, std::vector<TestFile>&) {
+         k.check_ah = 1;
+         s.force_flag = -1;
+     },
+     {0, 1}, {0}, MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+    {"carry with AH 0 is status 1", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_carry = true; }, {}, {},
+     S(1), MSG_ERROR, 0},
+    {"check status 2", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState& s, std::vector<TestFile>&) {
+         k.check_ah = 2;
+         s.force_flag = -1;   // forces status 1 only
+     },
+     {}, {}, S(2), MSG_ERROR, 0},
+    {"check status 3", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 3; }, {}, {}, S(3),
+     MSG_ERROR, 0},
+    {"check status 4", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 4; }, {}, {}, S(4),
+     MSG_ERROR, 0},
+    {"check status 5", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 5; }, {}, {}, S(5),
+     MSG_ERROR, 0},
+    {"check status 6 goes on", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 6; }, {0, 1}, {0},
+     MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+    {"check status 7 is not reported", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 7; }, {0, 1}, {0},
+     MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+    {"erase fails", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.erase_result = 1; }, {0}, {},
+     MSG_ERASE_FAILED, MSG_ERROR, 0},
+    {"program answers 4: verify failed", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.program_result = 4; }, {0, 1},
+     {0}, MSG_PROGRAM_VERIFY_FAILED, MSG_ERROR, 0},
+    {"program of the second file fails", 196608, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) {
+         k.program_result = 3;
+         k.program_fails_at = 1;
+     },
+     {0, 1, 1}, {0, 65536}, MSG_PROGRAM_FAILED, MSG_ERROR, 0},
+    {"no memory for the routine buffer", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) {
+         k.routine_size = 300;
+         op_memory().failing_sizes = {300};
+     },
+     {}, {}, MSG_OP_NO_MEMORY, MSG_ERROR, 0},
+    {"no memory for the scratch buffer", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>&) { op_memory().failing_sizes = {1024}; },
+     {}, {}, MSG_OP_NO_MEMORY, MSG_ERROR, 0},
+    {"re-boot area without a pre-reset request", 65536, false, true, "C:\\IMG.BIO", nothing,
+     {0, 1}, {0}, MSG_UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
+    {"re-boot area with a pre-reset request", 65536, false, true, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.pre_reset = true; }, {0, 1, 2},
+     {0}, MSG_UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
+    {"pre-reset flag left set by an earlier update", 65536, false, true, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState& s, std::vector<TestFile>&) { s.pre_reset_call_flag = -1; },
+     {0, 1, 2}, {0}, MSG_UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
+    {"pre-reset request on an area without re-boot: no call", 65536, false, false, "C:\\IMG.BIO",
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.pre_reset = true; }, {0, 1}, {0},
+     MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+};
+
+class UpdateTest : public OperationsTest {};
+
+TEST_F(UpdateTest, Cases) {
+    for (const auto& c : UPDATE_CASES) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(c_dir);
+        std::filesystem::create_directories(c_dir);
+        screens_script_reset();
+        program_state_reset();
+        op_memory_reset();
+        clear_signals();
+        fake_flash_install();
+        FakeArea area;
+        area.whole_image = c.whole_image;
+        area.reboot = c.reboot;
+        area.flash = pattern_bytes(c.area_size, 9);   // the area before the update
+        set_areas({area});
+        const std::vector<uint8_t> image = pattern_bytes(c.area_size, 10);
+        std::vector<TestFile> files = chain_files("IMG.BIO", 1, image);
+        c.setup(fake_flash(), program_state(), files);
+        write_files(c_dir, files);
+        screens_script().area_answers = {0};
+        screens_script().open_answers = {{SCREEN_ACCEPT, c.chosen}};
+        screens_script().verify_answers = {SCREEN_ACCEPT};
+
+        update_area(MODE_INTERACTIVE);
+
+        EXPECT_EQ(screen_calls(ScreenOp::OPEN_FILE_DIALOG).at(0).text, "*.bio");
+        EXPECT_EQ(fake_routine_functions(), c.functions);
+        std::vector<uint32_t> programmed;
+        for (const auto& r : fake_flash().routine_calls) {
+            EXPECT_EQ(r.mode, 0);
+            EXPECT_EQ(r.routine, "BIOS-ROUTINE");
+            if (r.function == 1) programmed.push_back(r.data_offset);
+        }
+        EXPECT_EQ(programmed, c.programmed);
+        auto boxes = screen_calls(ScreenOp::MESSAGE_BOX);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(boxes[0].kind, c.kind);
+        EXPECT_EQ(boxes[0].mode, MODE_INTERACTIVE);
+        EXPECT_FALSE(boxes[0].wait_was_open);
+        EXPECT_FALSE(screens_script().wait_is_open);
+        EXPECT_EQ(resets(), c.resets);
+        if (c.resets) {
+            // The prepare-reset call, when made, comes right before the reset.
+            const auto& e = events();
+            ASSERT_GE(e.size(), 2u);
+            EXPECT_EQ(e.back(), "reset");
+            const bool prepare = std::count(c.functions.begin(), c.functions.end(), 2) > 0;
+            EXPECT_EQ(e[e.size() - 2] == "routine function=2 result=0", prepare);
+        }
+
+        const bool done = c.message == MSG_UPDATE_DONE || c.message == MSG_UPDATE_DONE_REBOOT;
+        EXPECT_EQ(fake_flash().areas[0].flash == image, done);
+        if (c.functions.empty()) {
+            EXPECT_EQ(fake_flash().areas[0].flash, pattern_bytes(c.area_size, 9))
+                << "untouched before the erase";
+        }
+    }
+}
+
+TEST_F(UpdateTest, PreResetRequestSetsTheProgramFlag) {
+    FakeArea area;
+    area.flash = pattern_bytes(65536, 11);
+    set_areas({area});
+    write_files(c_dir, chain_files("IMG.BIO", 1, pattern_bytes(65536, 12)));
+    fake_flash().pre_reset = true;
+    screens_script().area_answers = {0};
+    screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
+    screens_script().verify_answers = {SCREEN_ACCEPT};
+    update_area(MODE_INTERACTIVE);
+    EXPECT_EQ(program_state().pre_reset_call_flag, -1);
+}
+
+// The BIOS asks for K KB: K + 65 KB is tried first, then 1 KB less each time,
+// down to K KB; the first block that can be had is handed to every routine call.
+TEST_F(UpdateTest, ReservationLadder) {
+    struct Case {
+        const char* what;
+        uint16_t k;
+        size_t largest_kb;       // the largest block that can be allocated
+        uint32_t reserved_kb;    // 0: none reserved
+        const char* message;
+    };
+    const Case cases[] = {
+        {"K = 64, memory plenty", 64, 100000, 129, MSG_UPDATE_DONE},
+        {"K = 64, largest block 100 KB", 64, 100, 100, MSG_UPDATE_DONE},
+        {"K = 64, largest block exactly 64 KB", 64, 64, 64, MSG_UPDATE_DONE},
+        {"K = 64, not even 64 KB", 64, 63, 0, MSG_RESERVE_FAILED},
+        {"K = 1", 1, 100000, 66, MSG_UPDATE_DONE},
+        {"K = 0: nothing reserved", 0, 100000, 0, MSG_UPDATE_DONE},
+    };
+    FakeArea area;
+    area.flash = pattern_bytes(4096, 13);
+    set_areas({area});
+    write_files(c_dir, chain_files("IMG.BIO", 1, pattern_bytes(4096, 14)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens_script_reset();
+        op_memory_reset();
+        clear_signals();
+        fake_flash().routine_calls.clear();
+        fake_flash().reserve_kb = c.k;
+        op_memory().largest_block = c.largest_kb * 1024;
+        op_memory().record = true;
+        screens_script().area_answers = {0};
+        screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
+        screens_script().verify_answers = {SCREEN_ACCEPT};
+
+        update_area(MODE_INTERACTIVE);
+
+        EXPECT_EQ(screen_messages(), std::vector<std::string>{c.message});
+        // Every size from K + 65 KB down to the one reserved (or to K) was asked for.
+        std::vector<size_t> tried;
+        for (size_t r : op_memory().requests)
+            if (r >= 1024 * size_t(c.k ? c.k : 1) && r % 1024 == 0 && r > 1024) tried.push_back(r);
+        std::vector<size_t> expected;
+        if (c.k > 0) {
+            uint32_t lowest = c.reserved_kb ? c.reserved_kb : c.k;
+            for (uint32_t kb = c.k + 65; kb >= lowest; --kb) expected.push_back(size_t(kb) * 1024);
+        }
+        EXPECT_EQ(tried, expected);
+        const std::vector<std::string> reserve_events =
+            c.reserved_kb ? std::vector<std::string>{"reserve kb=" + std::to_string(c.reserved_kb)}
+                          : std::vector<std::string>{};
+        std::vector<std::string> logged;
+        for (const auto& e : events())
+            if (e.rfind("reserve", 0) == 0) logged.push_back(e);
+        EXPECT_EQ(logged, reserve_events);
+        if (c.message == MSG_RESERVE_FAILED) {
+            EXPECT_TRUE(fake_flash().routine_calls.empty()) << "no erase after a failed reservation";
+        }
+        for (const auto& r : fake_flash().routine_calls) {
+            EXPECT_EQ(r.reserved_given, c.reserved_kb != 0);
+            EXPECT_EQ(r.reserved_size, size_t(c.reserved_kb) * 1024);
+            EXPECT_TRUE(r.reserved_zero);
+        }
+    }
+}
+
+// Leaving before the BIOS is asked anything: no message, nothing allocated by
+// the update itself, the image (when loaded) released.
+TEST_F(UpdateTest, CancelsAllocateNothing) {
+    struct Case {
+        const char* what;
+        int16_t area_answer;
+        int16_t file_answer;
+        int16_t verify_answer;
+        int verify_dialogs;
+    };
+    const Case cases[] = {
+        {"Return to Main Menu", 2, SCREEN_ACCEPT, SCREEN_ACCEPT, 0},
+        {"file dialog cancelled", 0, SCREEN_CANCEL, SCREEN_ACCEPT, 0},
+        {"VERIFY IMAGE cancelled", 0, SCREEN_ACCEPT, SCREEN_CANCEL, 1},
+    };
+    FakeArea area;
+    area.type = 3;
+    area.flash = pattern_bytes(65536, 15);
+    set_areas({area});
+    write_files(c_dir, chain_files("IMG.USR", 3, pattern_bytes(65536, 16)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens_script_reset();
+        op_memory_reset();
+        op_memory().record = true;
+        screens_script().area_answers = {c.area_answer};
+        screens_script().open_answers = {{c.file_answer, "C:\\IMG.USR"}};
+        screens_script().verify_answers = {c.verify_answer};
+        update_area(MODE_INTERACTIVE);
+        EXPECT_TRUE(screen_messages().empty());
+        EXPECT_EQ(screen_call_count(ScreenOp::VERIFY_IMAGE_DIALOG), c.verify_dialogs);
+        EXPECT_TRUE(op_memory().requests.empty());
+        EXPECT_EQ(fake_flash().checks, 0);
+        EXPECT_FALSE(screens_script().wait_is_open);
+    }
+    auto dialogs = screen_calls(ScreenOp::OPEN_FILE_DIALOG);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs[0].text, "*.usr");
+    auto shown = screen_calls(ScreenOp::VERIFY_IMAGE_DIALOG);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::string(shown[0].header.title), "Test image");
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// next_event: the order of its sources, moves within a cell, the button-repeat
+// stream, the Alt-alone pseudo key, the live clock and the break handling.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "toolkit/terminal/clock.h"
+#include "toolkit/terminal/events.h"
+#include "toolkit/terminal/headless.h"
+#include "toolkit/terminal/key_parser.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/next_event.h"
+
+namespace {
+
+constexpr int16_t WINDOW = 101;
+
+struct Event {
+    int16_t code;
+    uint16_t key;
+    int16_t column, row;
+    bool operator==(const Event&) const = default;
+};
+
+Event next() {
+    RunResult ev{};
+    next_event(WINDOW, &ev);
+    return {ev.code, ev.key, ev.code == EV_KEY ? int16_t{0} : ev.column, ev.code == EV_KEY ? int16_t{0} : ev.row};
+}
+
+Event key(uint16_t code) { return {EV_KEY, code, 0, 0}; }
+
+class NextEvent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless_reset();
+        ASSERT_NE(mousedrv_reset(), -1);
+        mousedrv_swap_handler(0xFF, mousedrv_callback, nullptr, nullptr);
+    }
+    static void cell(uint16_t mask, int column, int row) {
+        headless_push_mouse(mask, static_cast<int16_t>(column * 8), static_cast<int16_t>(row * 8));
+    }
+};
+
+TEST_F(NextEvent, MouseEventsComeBeforeKeysTypedMeanwhile) {
+    headless_push_key(KEY_ENTER);
+    cell(MOUSE_MOVED | MOUSE_LEFT_DOWN, 5, 2);
+    headless_push_key(KEY_TAB);
+    cell(MOUSE_LEFT_UP, 5, 2);
+    const Event expected[] = {
+        {EV_MOVE, 0, 5, 2}, {EV_LEFT_DOWN, 0, 5, 2}, {EV_LEFT_UP, 0, 5, 2}, key(KEY_ENTER), key(KEY_TAB),
+    };
+    for (const Event& e : expected) EXPECT_EQ(next(), e);
+}
+
+TEST_F(NextEvent, MovesWithinOneCellAreNotReported) {
+    headless_push_mouse(MOUSE_MOVED, 80, 40);   // cell (10, 5)
+    headless_push_mouse(MOUSE_MOVED, 83, 47);   // same cell
+    headless_push_mouse(MOUSE_MOVED, 88, 47);   // next cell
+    headless_push_mouse(MOUSE_LEFT_DOWN, 89, 46);   // a press in the same cell is reported
+    headless_push_key(KEY_ESC);
+    const Event expected[] = {{EV_MOVE, 0, 10, 5}, {EV_MOVE, 0, 11, 5}, {EV_LEFT_DOWN, 0, 11, 5}, key(KEY_ESC)};
+    for (const Event& e : expected) EXPECT_EQ(next(), e);
+}
+
+TEST_F(NextEvent, HeldFieldFollowsTheLeftButton) {
+    cell(MOUSE_LEFT_DOWN, 1, 1);
+    cell(MOUSE_RIGHT_DOWN, 2, 1);
+    cell(MOUSE_LEFT_UP, 2, 1);
+    RunResult ev{};
+    ev.held = 7;
+    next_event(WINDOW, &ev);
+    EXPECT_EQ(ev.held, HELD_DOWN);
+    next_event(WINDOW, &ev);
+    EXPECT_EQ(ev.code, EV_RIGHT_DOWN);
+    EXPECT_EQ(ev.held, HELD_DOWN);   // other events leave it alone
+    next_event(WINDOW, &ev);
+    EXPECT_EQ(ev.code, EV_LEFT_UP);
+    EXPECT_EQ(ev.held, 0);
+}
+
+TEST_F(NextEvent, HoldingTheLeftButtonRepeatsAfterFourTicks) {
+    cell(MOUSE_LEFT_DOWN, 3, 3);
+    EXPECT_EQ(next().code, EV_LEFT_DOWN);
+    uint32_t down_at = clock_ticks();
+    EXPECT_EQ(next().code, EV_REPEAT);
+    EXPECT_EQ(clock_ticks() - down_at, 4u);
+    // From then on every call repeats at once, without waiting for the clock.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(next().code, EV_REPEAT);
+    EXPECT_EQ(clock_ticks() - down_at, 4u);
+    // A key is still taken before the next repeat.
+    headless_push_key(KEY_DOWN);
+    EXPECT_EQ(next(), key(KEY_DOWN));
+    EXPECT_EQ(next().code, EV_REPEAT);
+    // The release ends the stream.
+    cell(MOUSE_LEFT_UP, 3, 3);
+    EXPECT_EQ(next().code, EV_LEFT_UP);
+    headless_on_idle([] { headless_push_key(KEY_F1); });
+    EXPECT_EQ(next(), key(KEY_F1));
+}
+
+TEST_F(NextEvent, AnyOtherMouseEventEndsTheRepeatStream) {
+    cell(MOUSE_LEFT_DOWN, 3, 3);
+    EXPECT_EQ(next().code, EV_LEFT_DOWN);
+    EXPECT_EQ(next().code, EV_REPEAT);
+    cell(MOUSE_MOVED, 4, 3);
+    EXPECT_EQ(next().code, EV_MOVE);
+    headless_on_idle([] { headless_push_key(KEY_F1); });
+    EXPECT_EQ(next(), key(KEY_F1));
+}
+
+TEST_F(NextEvent, AltAloneOnlyOnThePress) {
+    break_off();
+    headless_set_shift_flags(SHIFT_ALT);
+    EXPECT_EQ(next(), key(KEY_ALT_ALONE));
+    // Still held: nothing more; released: nothing either.
+    headless_on_idle([] { headless_set_shift_flags(0); });
+    headless_on_idle([] { headless_push_key(KEY_F10); });
+    EXPECT_EQ(next(), key(KEY_F10));
+    // Other shift keys make no event.
+    headless_on_idle([] { headless_set_shift_flags(SHIFT_CTRL | SHIFT_LEFT); });
+    headless_on_idle([] { headless_push_key(KEY_F1); });
+    EXPECT_EQ(next(), key(KEY_F1));
+}
+
+TEST_F(NextEvent, AltHeldAtStartUpGivesNothingUntilPressedAgain) {
+    headless_set_shift_flags(SHIFT_ALT);
+    break_off();
+    headless_push_key(0x1E61);
+    EXPECT_EQ(next(), key(0x1E61));
+    headless_on_idle([] { headless_push_key(0x3062); });
+    EXPECT_EQ(next(), key(0x3062));
+    headless_on_idle([] { headless_set_shift_flags(0); });
+    headless_on_idle([] { headless_set_shift_flags(SHIFT_ALT); });
+    EXPECT_EQ(next(), key(KEY_ALT_ALONE));
+}
+
+TEST_F(NextEvent, KittyAltKeyPressIsAltAlone) {
+    break_off();
+    const char press[] = "\x1b[57443;3u";
+    const char release_and_a[] = "\x1b[57443;1:3u\x1b[97u";
+    headless_push_bytes(press, sizeof press - 1);
+    EXPECT_EQ(next(), key(KEY_ALT_ALONE));
+    headless_push_bytes(release_and_a, sizeof release_and_a - 1);
+    EXPECT_EQ(next(), key(0x1E61));
+    EXPECT_EQ(kbd_shift_flags(), 0);
+}
+
+TEST_F(NextEvent, LoneEscIsDeliveredAfterItsTimeout) {
+    headless_push_bytes("\x1b", 1);
+    EXPECT_EQ(next(), key(KEY_ESC));
+    EXPECT_GE(headless_now_ms(), PARSER_ESC_TIMEOUT_MS);
+    EXPECT_LT(headless_now_ms(), PARSER_ESC_TIMEOUT_MS + 55);
+}
+
+TEST_F(NextEvent, LiveClockTicksOncePerSecondWithTheFormsHandle) {
+    static std::vector<int16_t> calls;
+    calls.clear();
+    next_event_set_live_clock_hook([](int16_t window) { calls.push_back(window); });
+    // Wait for input for ten seconds of the virtual clock (one tick or so per
+    // wait), then type a key.
+    static std::function<void()> wait_then_key;
+    wait_then_key = [] {
+        if (clock_ticks() < 183) {
+            headless_advance(55);
+            headless_on_idle(wait_then_key);
+        } else {
+            headless_push_key(KEY_ENTER);
+        }
+    };
+    headless_on_idle(wait_then_key);
+    EXPECT_EQ(next(), key(KEY_ENTER));
+    EXPECT_EQ(clock_time().seconds, 10);
+    EXPECT_EQ(calls, std::vector<int16_t>(10, WINDOW));
+}
+
+TEST_F(NextEvent, BreakHandlingIsRecordedHeadless) {
+    EXPECT_FALSE(g_keyboard.break_is_off);
+    break_off();
+    EXPECT_TRUE(g_keyboard.break_is_off);
+    break_restore();
+    EXPECT_FALSE(g_keyboard.break_is_off);
+    EXPECT_FALSE(g_keyboard.modes_sent);   // headless: nothing is sent to a terminal
+}
+
+TEST_F(NextEvent, CtrlCAndCtrlBreakKeysAreOrdinaryKeys) {
+    break_off();
+    headless_push_bytes("\x03\x1a", 2);
+    EXPECT_EQ(next(), key(0x2E03));
+    EXPECT_EQ(next(), key(0x2C1A));
+}
+
+using NextEventDeathTest = NextEvent;
+
+TEST_F(NextEventDeathTest, WaitingForInputNoTestSuppliesStopsTheTest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(next(), "never supplies");
+}
+
+}  // namespace

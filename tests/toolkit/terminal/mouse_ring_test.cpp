@@ -1,0 +1,216 @@
+// The mouse ring and its splitter, the driver calls, and terminal mouse
+// reports on their way to next_event: report -> driver -> ring -> cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/terminal/events.h"
+#include "toolkit/terminal/headless.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/next_event.h"
+
+namespace {
+
+struct Entry {
+    uint16_t type;
+    int16_t x, y;
+    bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> drain_ring() {
+    std::vector<Entry> out;
+    MouseEntry e{};
+    while (mouse_ring_take(e)) out.push_back({e.type, e.x, e.y});
+    return out;
+}
+
+// The toolkit's set-up of the mouse: reset, show, handler for every event.
+void install_toolkit_handler() {
+    ASSERT_NE(mousedrv_reset(), -1);
+    mousedrv_show();
+    mousedrv_swap_handler(0xFF, mousedrv_callback, nullptr, nullptr);
+}
+
+class MouseRing : public ::testing::Test {
+protected:
+    void SetUp() override { headless_reset(); }
+};
+
+TEST_F(MouseRing, SplitterQueuesOneEntryPerBitLowestFirst) {
+    struct Case {
+        const char* name;
+        uint16_t mask;
+        std::vector<uint16_t> types;
+    };
+    const Case cases[] = {
+        {"move and left press", MOUSE_MOVED | MOUSE_LEFT_DOWN, {1, 2}},
+        {"left release and right press", MOUSE_LEFT_UP | MOUSE_RIGHT_DOWN, {4, 8}},
+        {"all five", 0x1F, {1, 2, 4, 8, 16}},
+        {"middle button bits", MOUSE_MIDDLE_DOWN | MOUSE_MIDDLE_UP, {32, 64}},
+        {"nothing", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse_reset();
+        mouse_split(c.mask, 16, 24);
+        std::vector<Entry> expected;
+        for (uint16_t t : c.types) expected.push_back({t, 16, 24});
+        EXPECT_EQ(drain_ring(), expected);
+    }
+}
+
+TEST_F(MouseRing, FullRingKeepsTheFirstSevenAndDropsTheRest) {
+    for (int16_t i = 0; i < 10; ++i) mouse_split(MOUSE_MOVED, i, 0);
+    std::vector<Entry> kept = drain_ring();
+    ASSERT_EQ(kept.size(), 7u);
+    for (int16_t i = 0; i < 7; ++i) EXPECT_EQ(kept[i].x, i);
+    // Once read, the slots take events again; the ring wraps around.
+    for (int16_t i = 20; i < 25; ++i) mouse_split(MOUSE_MOVED, i, 0);
+    std::vector<Entry> again = drain_ring();
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_EQ(again.front().x, 20);
+    EXPECT_EQ(again.back().x, 24);
+}
+
+TEST_F(MouseRing, ASplitReportThatOverflowsKeepsItsFirstBits) {
+    for (int i = 0; i < 5; ++i) mouse_split(MOUSE_MOVED, 0, 0);
+    mouse_split(MOUSE_MOVED | MOUSE_LEFT_DOWN | MOUSE_LEFT_UP, 8, 8);
+    std::vector<Entry> kept = drain_ring();
+    ASSERT_EQ(kept.size(), 7u);
+    EXPECT_EQ(kept[5], (Entry{MOUSE_MOVED, 8, 8}));
+    EXPECT_EQ(kept[6], (Entry{MOUSE_LEFT_DOWN, 8, 8}));
+}
+
+TEST_F(MouseRing, ResetEmptiesTheRingAndTellsWhetherADriverAnswers) {
+    mouse_split(MOUSE_MOVED, 0, 0);
+    EXPECT_EQ(mousedrv_reset(), 3);
+    EXPECT_TRUE(drain_ring().empty());
+
+    mouse_split(MOUSE_MOVED, 0, 0);
+    headless_set_mouse_driver(false);
+    EXPECT_EQ(mousedrv_reset(), -1);
+    EXPECT_TRUE(drain_ring().empty());
+}
+
+TEST_F(MouseRing, MouseOffMakesNoDriverCallAndDeliversNothing) {
+    g_mouse.off = -1;
+    uint16_t old_mask = 7;
+    MouseHandler old_routine = mousedrv_callback;
+    mousedrv_swap_handler(0xFF, mousedrv_callback, &old_mask, &old_routine);
+    mousedrv_show();
+    mousedrv_hide();
+    mousedrv_set_position(0, 0);
+    mousedrv_set_vertical_range(0, 399);
+    headless_push_mouse(MOUSE_MOVED | MOUSE_LEFT_DOWN, 8, 8);
+    EXPECT_EQ(g_mouse.driver_calls, 0u);
+    EXPECT_EQ(old_mask, 0);
+    EXPECT_EQ(old_routine, nullptr);
+    EXPECT_TRUE(drain_ring().empty());
+}
+
+TEST_F(MouseRing, SwapHandlerGivesBackThePreviousOne) {
+    uint16_t old_mask = 1;
+    MouseHandler old_routine = mousedrv_callback;
+    mousedrv_swap_handler(0xFF, mousedrv_callback, &old_mask, &old_routine);
+    EXPECT_EQ(old_mask, 0);
+    EXPECT_EQ(old_routine, nullptr);
+    mousedrv_swap_handler(0, nullptr, &old_mask, &old_routine);
+    EXPECT_EQ(old_mask, 0xFF);
+    EXPECT_EQ(old_routine, &mousedrv_callback);
+    headless_push_mouse(MOUSE_MOVED, 8, 8);
+    EXPECT_TRUE(drain_ring().empty());
+}
+
+TEST_F(MouseRing, HandlerMaskFiltersTheReportedConditions) {
+    mousedrv_swap_handler(MOUSE_LEFT_DOWN | MOUSE_LEFT_UP, mousedrv_callback, nullptr, nullptr);
+    headless_push_mouse(MOUSE_MOVED | MOUSE_LEFT_DOWN, 40, 16);
+    headless_push_mouse(MOUSE_MOVED, 48, 16);
+    EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_LEFT_DOWN, 40, 16}}));
+}
+
+TEST_F(MouseRing, PointerShowAndHideAreCounted) {
+    install_toolkit_handler();
+    EXPECT_EQ(g_mouse.pointer_level, 0);
+    mousedrv_hide();
+    mousedrv_hide();
+    EXPECT_EQ(g_mouse.pointer_level, -2);
+    mousedrv_show();
+    mousedrv_show();
+    EXPECT_EQ(g_mouse.pointer_level, 0);
+    mousedrv_show();   // more shows than hides do not show it "twice"
+    EXPECT_EQ(g_mouse.pointer_level, 0);
+}
+
+// Terminal reports, through the driver and the ring, to next_event's cells.
+TEST_F(MouseRing, SgrReportsBecomeEventsInCells) {
+    struct Step {
+        const char* report;
+        std::vector<Entry> ring;
+    };
+    const Step steps[] = {
+        {"\x1b[<35;11;6M", {{MOUSE_MOVED, 80, 40}}},
+        {"\x1b[<35;11;6M", {}},                                   // no change, no report
+        {"\x1b[<0;11;6M", {{MOUSE_LEFT_DOWN, 80, 40}}},
+        {"\x1b[<32;12;6M", {{MOUSE_MOVED, 88, 40}}},               // drag
+        {"\x1b[<0;12;6m", {{MOUSE_LEFT_UP, 88, 40}}},
+        {"\x1b[<2;1;1M", {{MOUSE_MOVED, 0, 0}, {MOUSE_RIGHT_DOWN, 0, 0}}},
+        {"\x1b[<2;1;1m", {{MOUSE_RIGHT_UP, 0, 0}}},
+        {"\x1b[<1;1;1M", {{MOUSE_MIDDLE_DOWN, 0, 0}}},
+        {"\x1b[<1;1;1m", {{MOUSE_MIDDLE_UP, 0, 0}}},
+        {"\x1b[<64;5;5M", {}},                                    // wheel: no driver event
+        {"\x1b[<16;1;50M", {{MOUSE_MOVED, 0, 392}, {MOUSE_LEFT_DOWN, 0, 392}}},   // Ctrl-click, row 49
+        {"\x1b[<0;1;50m", {{MOUSE_LEFT_UP, 0, 392}}},
+    };
+    install_toolkit_handler();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.report);
+        headless_push_bytes(s.report, std::char_traits<char>::length(s.report));
+        EXPECT_EQ(drain_ring(), s.ring);
+    }
+}
+
+TEST_F(MouseRing, X10ReportsAreUnderstoodToo) {
+    install_toolkit_handler();
+    // Press at column 3, row 2 (1-based, + 32), then a release that names no button.
+    std::string press = "\x1b[M" + std::string{char(32 + 0), char(32 + 3), char(32 + 2)};
+    std::string release = "\x1b[M" + std::string{char(32 + 3), char(32 + 3), char(32 + 2)};
+    headless_push_bytes(press.data(), press.size());
+    headless_push_bytes(release.data(), release.size());
+    EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_MOVED, 16, 8}, {MOUSE_LEFT_DOWN, 16, 8}, {MOUSE_LEFT_UP, 16, 8}}));
+}
+
+TEST_F(MouseRing, HugeCoordinatesAreClampedNotWrapped) {
+    install_toolkit_handler();
+    const char* huge = "\x1b[<0;99999999999;4294967296M";
+    headless_push_bytes(huge, std::char_traits<char>::length(huge));
+    const char* zero = "\x1b[<0;0;0m";
+    headless_push_bytes(zero, std::char_traits<char>::length(zero));
+    constexpr int16_t far_edge = MOUSE_MAX_CELL * MOUSE_UNITS_PER_CELL;
+    EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_MOVED, far_edge, far_edge},
+                                                {MOUSE_LEFT_DOWN, far_edge, far_edge},
+                                                {MOUSE_MOVED, 0, 0},
+                                                {MOUSE_LEFT_UP, 0, 0}}));
+    EXPECT_EQ(kbd_peek(), 0);
+}
+
+TEST_F(MouseRing, ReportsReachNextEventAsCells) {
+    install_toolkit_handler();
+    const char* click = "\x1b[<0;31;11M\x1b[<0;31;11m";
+    headless_push_bytes(click, std::char_traits<char>::length(click));
+    struct Expect {
+        int16_t code;
+        int16_t column, row;
+    };
+    const Expect expected[] = {{EV_MOVE, 30, 10}, {EV_LEFT_DOWN, 30, 10}, {EV_LEFT_UP, 30, 10}};
+    RunResult ev{};
+    for (const Expect& e : expected) {
+        next_event(100, &ev);
+        EXPECT_EQ(ev.code, e.code);
+        EXPECT_EQ(ev.column, e.column);
+        EXPECT_EQ(ev.row, e.row);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The writer round trip: a buffer rendered by the presenter and read back by a
+// terminal emulator shows every cell's character and colours, in each colour
+// mode; later frames send only what changed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "presenter_vterm_harness.h"
+#include "toolkit/terminal/cp437.h"
+#include "toolkit/terminal/presenter.h"
+
+namespace {
+
+// ANSI colour number of each VGA colour's low three bits (red and blue swap).
+constexpr int VGA_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr uint32_t VGA_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+struct Screen {
+    std::vector<ScreenCell> cells;
+    uint16_t rows;
+    bool bright_background;
+    CursorState cursor{25, 0, 6, 7};
+
+    Screen(uint16_t rows_, bool bright) : cells(rows_ * 80), rows(rows_), bright_background(bright) {
+        cursor.row = rows_;
+        // Every character and every attribute, in changing pairs.
+        for (size_t i = 0; i < cells.size(); ++i) {
+            cells[i] = make_cell(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 37 + i / 256));
+        }
+    }
+    FrameSource frame() const { return FrameSource{cells.data(), rows, bright_background, cursor}; }
+};
+
+std::string indexed_mismatch(const char* what, const VTermColor& colour, int index) {
+    if (!VTERM_COLOR_IS_INDEXED(&colour)) {
+        return std::string(" ") + what + " not indexed";
+    }
+    if (colour.indexed.idx != index) {
+        return std::string(" ") + what + " " + std::to_string(colour.indexed.idx) + " not " +
+               std::to_string(index);
+    }
+    return "";
+}
+
+std::string rgb_mismatch(const char* what, const VTermColor& colour, uint32_t rgb) {
+    if (!VTERM_COLOR_IS_RGB(&colour)) {
+        return std::string(" ") + what + " not RGB";
+    }
+    uint32_t got = uint32_t(colour.rgb.red) << 16 | uint32_t(colour.rgb.green) << 8 | colour.rgb.blue;
+    return got == rgb ? "" : std::string(" ") + what + " RGB differs";
+}
+
+// How the emulator's cell differs from the buffer's; empty when it shows it right.
+std::string cell_mismatch(const VTermScreenCell& shown, ScreenCell cell, bool bright_background,
+                          ColourMode mode, GlyphSet glyphs) {
+    uint8_t ch = cell_char(cell);
+    uint8_t attr = cell_attr(cell);
+    int fg = attr & 0x0F;
+    int bg = (attr >> 4) & 0x07;
+    bool bit7 = (attr & 0x80) != 0;
+    int bright_bg = bit7 && bright_background ? 8 : 0;
+    uint32_t want_char = glyphs == GlyphSet::UTF8 ? uint32_t(cp437_to_unicode(ch))
+                                                  : static_cast<uint8_t>(cp437_ascii(ch));
+    std::string out;
+    if (shown.chars[0] != want_char || shown.width != 1) {
+        out += " character";
+    }
+    if (bool(shown.attrs.blink) != (bit7 && !bright_background)) {
+        out += " blink";
+    }
+    switch (mode) {
+    case ColourMode::COLOURS_16:
+        out += indexed_mismatch("fg", shown.fg, VGA_TO_ANSI[fg & 7] + (fg & 8));
+        out += indexed_mismatch("bg", shown.bg, VGA_TO_ANSI[bg] + bright_bg);
+        out += shown.attrs.bold ? " bold" : "";
+        break;
+    case ColourMode::COLOURS_8:
+        // Bright foregrounds are bold; a bright background has no form.
+        out += indexed_mismatch("fg", shown.fg, VGA_TO_ANSI[fg & 7]);
+        out += indexed_mismatch("bg", shown.bg, VGA_TO_ANSI[bg]);
+        out += bool(shown.attrs.bold) != ((fg & 8) != 0) ? " bold" : "";
+        break;
+    case ColourMode::COLOURS_24BIT:
+        out += rgb_mismatch("fg", shown.fg, VGA_RGB[fg]);
+        out += rgb_mismatch("bg", shown.bg, VGA_RGB[bg + bright_bg]);
+        out += shown.attrs.bold ? " bold" : "";
+        break;
+    }
+    return out;
+}
+
+// Every cell of the screen as the emulator shows it: character and colours.
+void expect_cells_match(const VtermHarness& term, const Screen& screen, ColourMode mode,
+                        GlyphSet glyphs) {
+    std::string report;
+    int wrong = 0;
+    for (int row = 0; row < screen.rows; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            ScreenCell cell = screen.cells[row * 80 + column];
+            std::string mismatch = cell_mismatch(term.cell(row, column), cell,
+                                                 screen.bright_background, mode, glyphs);
+            if (!mismatch.empty() && ++wrong <= 5) {
+                report += "cell " + std::to_string(row) + "," + std::to_string(column) + " (" +
+                          std::to_string(cell_char(cell)) + "/" + std::to_string(cell_attr(cell)) +
+                          "):" + mismatch + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << report;
+}
+
+struct ModeCase {
+    const char* name;
+    ColourMode mode;
+    bool bright_background;
+    size_t bytes_per_changed_cell;  // bound on the bytes of a later frame per changed cell
+};
+
+const ModeCase MODE_CASES[] = {
+    {"16 colours, bright backgrounds", ColourMode::COLOURS_16, true, 32},
+    {"16 colours, blink", ColourMode::COLOURS_16, false, 32},
+    {"24-bit colour, bright backgrounds", ColourMode::COLOURS_24BIT, true, 64},
+    {"24-bit colour, blink", ColourMode::COLOURS_24BIT, false, 64},
+    {"8 colours, bright backgrounds", ColourMode::COLOURS_8, true, 32},
+    {"8 colours, blink", ColourMode::COLOURS_8, false, 32},
+};
+
+TEST(PresenterRoundTrip, EveryCellInEachColourMode) {
+    for (const ModeCase& c : MODE_CASES) {
+        SCOPED_TRACE(c.name);
+        for (uint16_t rows : {uint16_t{25}, uint16_t{50}}) {
+            Screen screen(rows, c.bright_background);
+            VtermHarness term(rows, 80);
+            PresenterState state;
+            presenter_reset(state, c.mode, GlyphSet::UTF8, rows, 80);
+            std::string bytes;
+            presenter_render(screen.frame(), state, bytes);
+            term.feed(bytes);
+            expect_cells_match(term, screen, c.mode, GlyphSet::UTF8);
+
+            // A few scattered changes: a character, an attribute, both.
+            screen.cells[0] = make_cell('Z', 0x1F);
+            screen.cells[80 * 7 + 40] = make_cell(cell_char(screen.cells[80 * 7 + 40]), 0xCE);
+            screen.cells[80 * rows - 1] = make_cell(0xDB, 0x4A);
+            bytes.clear();
+            presenter_render(screen.frame(), state, bytes);
+            EXPECT_LE(bytes.size(), 16 + 3 * c.bytes_per_changed_cell) << rows << " rows";
+            term.feed(bytes);
+            expect_cells_match(term, screen, c.mode, GlyphSet::UTF8);
+        }
+    }
+}
+
+TEST(PresenterRoundTrip, AsciiFallbackWithoutUtf8) {
+    Screen screen(25, true);
+    VtermHarness term(25, 80, false);
+    PresenterState state;
+    presenter_reset(state, ColourMode::COLOURS_16, GlyphSet::ASCII, 25, 80);
+    std::string bytes;
+    presenter_render(screen.frame(), state, bytes);
+    for (char ch : bytes) {
+        ASSERT_EQ(static_cast<unsigned char>(ch) & 0x80, 0) << "a byte outside ASCII";
+    }
+    term.feed(bytes);
+    expect_cells_match(term, screen, ColourMode::COLOURS_16, GlyphSet::ASCII);
+}
+
+TEST(PresenterRoundTrip, LargerTerminalShowsTheScreenTopLeftAndBlankElsewhere) {
+    Screen screen(25, true);
+    VtermHarness term(30, 100);
+    // What a previous program left behind.
+    term.feed("\x1b[41m\x1b[2J\x1b[28;90Hjunk");
+    PresenterState state;
+    presenter_reset(state, ColourMode::COLOURS_16, GlyphSet::UTF8, 30, 100);
+    std::string bytes;
+    presenter_render(screen.frame(), state, bytes);
+    term.feed(bytes);
+    expect_cells_match(term, screen, ColourMode::COLOURS_16, GlyphSet::UTF8);
+    for (VTermPos pos : {VTermPos{0, 80}, VTermPos{24, 99}, VTermPos{27, 89}, VTermPos{29, 0}}) {
+        VTermScreenCell cell = term.cell(pos.row, pos.col);
+        EXPECT_EQ(cell.chars[0], 0u) << pos.row << "," << pos.col;
+        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << pos.row << "," << pos.col;
+    }
+}
+
+TEST(PresenterRoundTrip, CursorPositionShapeAndVisibility) {
+    struct Step {
+        const char* name;
+        CursorState cursor;
+        bool visible;
+        int shape;
+    };
+    const Step steps[] = {
+        {"tall cursor: block", {5, 10, 3, 7}, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+        {"low cursor: underline", {5, 11, 6, 7}, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+        {"parked below the last row: hidden", {25, 0, 6, 7}, false, 0},
+        {"back on the screen", {24, 79, 6, 7}, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+        {"disabled by its shape: hidden", {3, 3, 0x20, 0x07}, false, 0},
+        {"block again", {0, 0, 0, 7}, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+    };
+    Screen screen(25, true);
+    VtermHarness term(25, 80);
+    PresenterState state;
+    presenter_reset(state, ColourMode::COLOURS_16, GlyphSet::UTF8, 25, 80);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        screen.cursor = step.cursor;
+        std::string bytes;
+        presenter_render(screen.frame(), state, bytes);
+        term.feed(bytes);
+        EXPECT_EQ(term.cursor_visible, step.visible);
+        if (step.visible) {
+            EXPECT_EQ(term.cursor().row, step.cursor.row);
+            EXPECT_EQ(term.cursor().col, step.cursor.column);
+            EXPECT_EQ(term.cursor_shape, step.shape);
+        }
+    }
+}
+
+}  // namespace

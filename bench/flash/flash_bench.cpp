@@ -1,8 +1,9 @@
-// Measures Save, Verify and the automatic Update of 16 MB of FLASH (16 areas of
-// 1 MB, 256 chain files in all) on a temporary emulated machine, and the same
-// bytes moved by cp and compared by cmp in the same run; prints the times and
-// the ratios. A chain of one area cannot be longer than the chain names allow
-// (the digit of the sixteenth file is already '?'), hence 16 areas.
+// Measures Save, Verify and the automatic Update of 16 MB of FLASH (256 chain
+// files) on a temporary emulated machine, and the same bytes moved by cp and
+// compared by cmp in the same run; prints the times and the ratios. One chain
+// cannot be longer than its names allow (the digit of a sixteenth file would be
+// the wildcard '?'), so the 16 MB are 17 areas of 960 KB (15 files each) and one
+// of 64 KB; the update programs the first area 17 times.
 //
 // Usage: bench_flash [rounds]   (best of rounds, default 3)
 #include <spawn.h>
@@ -36,8 +37,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int AREAS = 16;
-constexpr uint32_t AREA_SIZE = 1u << 20;
+constexpr int AREAS = 18;
+constexpr uint32_t CHAIN_AREA_SIZE = 15 * 65536;
+constexpr int UPDATE_RUNS = 17;
+
+uint32_t area_size(int i) { return i + 1 < AREAS ? CHAIN_AREA_SIZE : 65536; }
 
 void die(const std::string& what) {
     std::fprintf(stderr, "bench_flash: %s\n", what.c_str());
@@ -78,7 +82,7 @@ std::string machine_toml() {
         "automatic_request = 1\n\n[bios]\nroutine_size = 2048\nreserve_kb = 0\n";
     for (int i = 1; i <= AREAS; ++i) {
         t += "\n[[area]]\ntype = 1\nname = \"Area " + std::to_string(i) + "\"\nsize = " +
-             std::to_string(AREA_SIZE) + "\navailable = true\nreboot = false\nwhole_image = false\n"
+             std::to_string(area_size(i - 1)) + "\navailable = true\nreboot = false\nwhole_image = false\n"
              "file = \"area" + std::to_string(i) + ".bin\"\n";
     }
     return t;
@@ -109,7 +113,7 @@ void verify_all() {
 }
 
 void update_all() {
-    for (int i = 0; i < AREAS; ++i) {
+    for (int i = 0; i < UPDATE_RUNS; ++i) {
         screens_script_reset();
         automatic_update();
     }
@@ -121,7 +125,8 @@ std::vector<std::string> saved_files(const std::string& c_dir) {
     for (int i = 0; i < AREAS; ++i) {
         const std::string dir = c_dir + "/S" + std::to_string(i) + "/";
         out.push_back(dir + "IMG.DAT");
-        for (uint32_t k = 1; k < AREA_SIZE / 65536; ++k) out.push_back(dir + "IMG.DA" + char('0' + k));
+        for (uint32_t k = 1; k < area_size(i) / 65536; ++k)
+            out.push_back(dir + "IMG.DA" + char('0' + k));
     }
     return out;
 }
@@ -184,8 +189,8 @@ int main(int argc, char** argv) {
     const double cmp_s =
         seconds_of([&] { run_tool({"cmp", root + "/flash.all", root + "/files.all"}); }, rounds);
 
-    // Automatic update of the first area from A:\BIOSX12.REC, 16 times: 16 MB
-    // erased and programmed from 256 file loads.
+    // Automatic update of the first area from A:\BIOSX12.REC, 17 times: 15.9 MB
+    // erased and programmed from 255 file loads; cp copies as many bytes.
     screens_script_reset();
     screens_script().area_answers = {0};
     screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\BIOSX12.REC"}};
@@ -193,14 +198,17 @@ int main(int argc, char** argv) {
     save_area();
     if (!screen_messages().empty()) die("recovery save: " + screen_messages()[0]);
     const double update_s = seconds_of(update_all, rounds);
+    std::vector<std::string> update_parts(UPDATE_RUNS, machine_area_path(machine, 0));
+    concatenate(update_parts, root + "/update.all", 0);
     const double cp_update_s = seconds_of(
-        [&] { run_tool({"cp", root + "/files.all", root + "/flash.copy"}); }, rounds);
+        [&] { run_tool({"cp", root + "/update.all", root + "/flash.copy"}); }, rounds);
 
     machine_close(machine);
     signals_set_hooks(nullptr);
     fs::remove_all(root);
 
-    const double mb = double(AREAS) * AREA_SIZE / (1 << 20);
+    double mb = 0;
+    for (int i = 0; i < AREAS; ++i) mb += double(area_size(i)) / (1 << 20);
     std::printf("flash operations on %.0f MB (%d files), best of %d\n", mb, int(saved.size()), rounds);
     std::printf("  %-28s %8.1f ms   cp  %8.1f ms   ratio %.2f\n", "save", save_s * 1e3,
                 cp_save_s * 1e3, save_s / cp_save_s);

@@ -8,7 +8,7 @@
 // the member being written is left as far as it got and the chain is broken. A
 // chosen name that cannot name every member of the chain (a digit that is no
 // file-name character, or a member that would meet another one's name, as
-// IMG.BIO does at its 32nd file) is refused before anything is read.
+// IMG.BI1 does with its second file) is refused before anything is read.
 #include "operations/save.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "operations/verify.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>

@@ -67,8 +67,20 @@ const SaveCase SAVE_CASES[] = {
      MSG_READ_FAILED, 1, {}},
     {"directory missing", 65536, "A:\\NODIR\\IMG.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false,
      MSG_OP_FILE_NOT_FOUND, 1, {}},
-    {"a 32-file chain of IMG.BIO would name its last file IMG.BIO again", 32 * 65536,
-     "A:\\IMG.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false, MSG_OP_FILE_NOT_FOUND, 0, {}},
+    {"IMG.BI1 would name its second file IMG.BI1 again", 131072, "A:\\IMG.BI1", PLENTY,
+     SCREEN_ACCEPT, SIZE_MAX, false, MSG_OP_FILE_NOT_FOUND, 0, {}},
+    {"a chain longer than its names allow", 16 * 65536, "A:\\IMG.BIO", PLENTY, SCREEN_ACCEPT,
+     SIZE_MAX, false, MSG_OP_FILE_NOT_FOUND, 0, {}},
+    {"the longest chain the names allow", 15 * 65536, "A:\\IMG.BIO", PLENTY, SCREEN_ACCEPT,
+     SIZE_MAX, false, nullptr, 1,
+     {{"IMG.BI1", 65536, 65536, false, "IMG.BI2"},   {"IMG.BI2", 131072, 65536, false, "IMG.BI3"},
+      {"IMG.BI3", 196608, 65536, false, "IMG.BI4"},  {"IMG.BI4", 262144, 65536, false, "IMG.BI5"},
+      {"IMG.BI5", 327680, 65536, false, "IMG.BI6"},  {"IMG.BI6", 393216, 65536, false, "IMG.BI7"},
+      {"IMG.BI7", 458752, 65536, false, "IMG.BI8"},  {"IMG.BI8", 524288, 65536, false, "IMG.BI9"},
+      {"IMG.BI9", 589824, 65536, false, "IMG.BI:"},  {"IMG.BI:", 655360, 65536, false, "IMG.BI;"},
+      {"IMG.BI;", 720896, 65536, false, "IMG.BI<"},  {"IMG.BI<", 786432, 65536, false, "IMG.BI="},
+      {"IMG.BI=", 851968, 65536, false, "IMG.BI>"},  {"IMG.BI>", 917504, 65536, true, ""},
+      {"IMG.BIO", 0, 65536, false, "IMG.BI1"}}},
 };
 
 uint64_t g_free_space = 0;

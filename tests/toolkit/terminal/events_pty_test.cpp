@@ -1,0 +1,140 @@
+// The input side on a real terminal (a pseudo-terminal): bytes typed at the
+// terminal reach next_event through poll(), the tick timer drives the clock,
+// and the keyboard and mouse modes go out and into the restore bytes.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "toolkit/terminal/clock.h"
+#include "toolkit/terminal/events.h"
+#include "toolkit/terminal/headless.h"
+#include "toolkit/terminal/keyboard.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/next_event.h"
+#include "toolkit/terminal/terminal_io.h"
+#include "toolkit/terminal/tick.h"
+#include "toolkit/terminal/tty.h"
+
+namespace {
+
+// The terminal's end: everything the program writes is collected on a thread.
+class EventsPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless_reset();
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            while (!stop_) {
+                pollfd p{master_, POLLIN, 0};
+                if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
+                    ssize_t n = read(master_, buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    output_.append(buffer, static_cast<size_t>(n));
+                }
+            }
+        });
+        ASSERT_TRUE(tty_open_fds(dup(slave_), slave_, TtyEnvironment{"xterm-256color", "", true, false}));
+    }
+    void TearDown() override {
+        term_close();
+        stop_ = true;
+        reader_.join();
+        close(master_);
+        headless_reset();
+    }
+    void type(const std::string& bytes) const {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Waits (briefly, for the reader thread) until the output holds text.
+    bool output_has(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (output_.find(text) != std::string::npos) return true;
+            }
+            usleep(5000);
+        }
+        return false;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string output_;
+};
+
+RunResult next() {
+    RunResult ev{};
+    next_event(100, &ev);
+    return ev;
+}
+
+TEST_F(EventsPty, TypedBytesArriveAsKeys) {
+    ASSERT_EQ(term_backend(), TermBackend::TERMINAL);
+    type("\x1b[A" "q\x1b[1;5H");
+    const uint16_t expected[] = {KEY_UP, 0x1071, KEY_CTRL_HOME};
+    for (uint16_t code : expected) {
+        RunResult ev = next();
+        EXPECT_EQ(ev.code, EV_KEY);
+        EXPECT_EQ(ev.key, code);
+    }
+}
+
+TEST_F(EventsPty, ALoneEscArrivesAfterItsTimeout) {
+    type("\x1b");
+    RunResult ev = next();
+    EXPECT_EQ(ev.key, KEY_ESC);
+}
+
+TEST_F(EventsPty, TheTickTimerDrivesTheClock) {
+    uint32_t start = clock_ticks();
+    wait_tick();
+    EXPECT_GE(clock_ticks(), start + 1);
+    delay_ticks(2);
+    EXPECT_GE(clock_ticks(), start + 3);
+}
+
+TEST_F(EventsPty, ModesGoOutAndIntoTheRestoreBytes) {
+    break_off();
+    EXPECT_TRUE(output_has(KEYBOARD_MODES_ON));
+    ASSERT_NE(mousedrv_reset(), -1);
+    mousedrv_swap_handler(0xFF, mousedrv_callback, nullptr, nullptr);
+    EXPECT_TRUE(output_has(MOUSE_REPORTING_ON));
+    std::string restore = tty_restore_bytes();
+    EXPECT_NE(restore.find(KEYBOARD_MODES_OFF), std::string::npos);
+    EXPECT_NE(restore.find(MOUSE_REPORTING_OFF), std::string::npos);
+
+    // A click at the terminal's column 31, row 11 is cell (30, 10).
+    type("\x1b[<0;31;11M");
+    RunResult ev = next();
+    EXPECT_EQ(ev.code, EV_MOVE);
+    ev = next();
+    EXPECT_EQ(ev.code, EV_LEFT_DOWN);
+    EXPECT_EQ(ev.column, 30);
+    EXPECT_EQ(ev.row, 10);
+
+    mousedrv_swap_handler(0, nullptr, nullptr, nullptr);
+    break_restore();
+    EXPECT_TRUE(output_has(MOUSE_REPORTING_OFF));
+    EXPECT_TRUE(output_has(KEYBOARD_MODES_OFF));
+    restore = tty_restore_bytes();
+    EXPECT_EQ(restore.find(KEYBOARD_MODES_OFF), std::string::npos);
+    EXPECT_EQ(restore.find(MOUSE_REPORTING_OFF), std::string::npos);
+}
+
+}  // namespace

@@ -1,9 +1,23 @@
-// Measures Save, Verify and the automatic Update of 16 MB of FLASH (256 chain
-// files) on a temporary emulated machine, and the same bytes moved by cp and
-// compared by cmp in the same run; prints the times and the ratios. One chain
-// cannot be longer than its names allow (the digit of a sixteenth file would be
-// the wildcard '?'), so the 16 MB are 17 areas of 960 KB (15 files each) and one
-// of 64 KB; the update programs the first area 17 times.
+// Measures Save, Verify and the automatic Update of one 16 MB FLASH area (a chain
+// of 256 files) on a temporary emulated machine, and the same bytes moved by cp
+// and compared by cmp in the same run; prints the times and the ratios.
+//
+// The area is measured twice, each time on a fresh machine, because its two kinds
+// take different roads through a chain:
+//   whole image   the update loads the 256 files into one 16 MB buffer and
+//                 programs it in one call;
+//   file by file  the update programs one file per call and reloads the image
+//                 buffer from the next file in between (the reload path), and
+//                 the header of every file loaded or compared is checked against
+//                 the rest of the chain, so the cost per file can depend on the
+//                 chain's length.
+// Save does the same work for both kinds; verify differs only in those checks.
+//
+// What each operation is held against (cp always writes into an empty folder,
+// and so does the save):
+//   save    reads the area and writes 256 files  -  cp -r of those 256 files
+//   verify  reads 256 files and the area          -  cmp of the area and the files' data
+//   update  reads 256 files and writes the area   -  cp -r of those 256 files
 //
 // Usage: bench_flash [rounds]   (best of rounds, default 3)
 #include <spawn.h>
@@ -25,7 +39,9 @@
 #include "app/program_state.h"
 #include "bios/area_table.h"
 #include "bios/emulated_machine.h"
+#include "datafile/chain_names.h"
 #include "datafile/drive_table.h"
+#include "datafile/flash_file_header.h"
 #include "operations/automatic_update.h"
 #include "operations/save.h"
 #include "operations/verify.h"
@@ -37,20 +53,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int AREAS = 18;
-constexpr uint32_t CHAIN_AREA_SIZE = 15 * 65536;
-constexpr int UPDATE_RUNS = 17;
+constexpr uint32_t AREA_SIZE = 16u << 20;
+constexpr const char* FIRST_NAME = "TEST.BIO";
+constexpr const char* RECOVERY_NAME = "BIOSX12.REC";   // A:\BIOS + system ID + .REC
 
-uint32_t area_size(int i) { return i + 1 < AREAS ? CHAIN_AREA_SIZE : 65536; }
+struct AreaKind {
+    const char* label;
+    bool whole_image;
+};
+constexpr AreaKind AREA_KINDS[] = {{"whole image", true}, {"file by file", false}};
 
-void die(const std::string& what) {
+struct Timing {
+    double op_s;     // the operation
+    double tool_s;   // cp or cmp of the same bytes
+};
+
+int g_successes = 0;
+
+[[noreturn]] void die(const std::string& what) {
     std::fprintf(stderr, "bench_flash: %s\n", what.c_str());
     std::exit(1);
 }
 
 void on_alarm(const char* reason) { die(std::string("alarm: ") + (reason ? reason : "")); }
-void on_success() {}
-void on_reset() {}
+void on_success() { ++g_successes; }
+void on_reset() { die("reset"); }
 const SignalHooks HOOKS{on_alarm, on_success, on_reset};
 
 double seconds_of(const std::function<void()>& f, int rounds, const std::function<void()>& before = {}) {
@@ -76,58 +103,50 @@ void run_tool(const std::vector<std::string>& args) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) die(args[0] + " failed");
 }
 
-std::string machine_toml() {
-    std::string t =
-        "[system]\nid = \"X12 \"\nid_length_code = 1\ninterface_version = 2\n"
-        "automatic_request = 1\n\n[bios]\nroutine_size = 2048\nreserve_kb = 0\n";
-    for (int i = 1; i <= AREAS; ++i) {
-        t += "\n[[area]]\ntype = 1\nname = \"Area " + std::to_string(i) + "\"\nsize = " +
-             std::to_string(area_size(i - 1)) + "\navailable = true\nreboot = false\nwhole_image = false\n"
-             "file = \"area" + std::to_string(i) + ".bin\"\n";
-    }
-    return t;
+std::string machine_toml(const AreaKind& kind) {
+    return std::string(
+               "[system]\nid = \"X12 \"\nid_length_code = 1\ninterface_version = 2\n"
+               "automatic_request = 1\n\n[bios]\nroutine_size = 2048\nreserve_kb = 0\n\n"
+               "[[area]]\ntype = 1\nname = \"System BIOS\"\nsize = ") +
+           std::to_string(AREA_SIZE) + "\navailable = true\nreboot = false\nwhole_image = " +
+           (kind.whole_image ? "true" : "false") + "\nfile = \"bios.bin\"\n";
 }
 
-std::string save_dir(int i) { return "C:\\S" + std::to_string(i) + "\\"; }
-
-void save_all() {
-    for (int i = 0; i < AREAS; ++i) {
-        screens_script_reset();
-        screens_script().area_answers = {int16_t(i)};
-        screens_script().save_answers = {{SCREEN_ACCEPT, save_dir(i) + "IMG.DAT"}};
-        screens_script().info_answers = {{SCREEN_ACCEPT, "bench"}};
-        save_area();
-        if (!screen_messages().empty()) die("save: " + screen_messages()[0]);
-    }
+void save_to(const std::string& dos_path) {
+    screens_script_reset();
+    screens_script().area_answers = {0};
+    screens_script().save_answers = {{SCREEN_ACCEPT, dos_path}};
+    screens_script().info_answers = {{SCREEN_ACCEPT, "bench"}};
+    save_area();
+    if (!screen_messages().empty()) die("save: " + screen_messages()[0]);
 }
 
-void verify_all() {
-    for (int i = 0; i < AREAS; ++i) {
-        screens_script_reset();
-        screens_script().area_answers = {int16_t(i)};
-        screens_script().open_answers = {{SCREEN_ACCEPT, save_dir(i) + "IMG.DAT"}};
-        verify_area();
-        auto m = screen_messages();
-        if (m.size() != 1 || m[0].find("PASSED") == std::string::npos) die("verify did not pass");
-    }
+void verify_from(const std::string& dos_path) {
+    screens_script_reset();
+    screens_script().area_answers = {0};
+    screens_script().open_answers = {{SCREEN_ACCEPT, dos_path}};
+    verify_area();
+    auto m = screen_messages();
+    if (m.size() != 1 || m[0].find("PASSED") == std::string::npos) die("verify did not pass");
 }
 
-void update_all() {
-    for (int i = 0; i < UPDATE_RUNS; ++i) {
-        screens_script_reset();
-        automatic_update();
-    }
+void update_once() {
+    const int before = g_successes;
+    screens_script_reset();
+    automatic_update();
+    if (g_successes != before + 1) die("update did not signal success");
 }
 
-// The host paths of the saved chains, area by area, each in chain order.
-std::vector<std::string> saved_files(const std::string& c_dir) {
-    std::vector<std::string> out;
-    for (int i = 0; i < AREAS; ++i) {
-        const std::string dir = c_dir + "/S" + std::to_string(i) + "/";
-        out.push_back(dir + "IMG.DAT");
-        for (uint32_t k = 1; k < area_size(i) / 65536; ++k)
-            out.push_back(dir + "IMG.DA" + char('0' + k));
+// The host paths of a saved chain, in chain order; every one must exist.
+std::vector<std::string> chain_paths(const std::string& dir, const std::string& first) {
+    std::vector<std::string> out{dir + "/" + first};
+    for (uint32_t k = 1; k < chain_file_count(AREA_SIZE); ++k) {
+        std::string name;
+        if (!chain_member_name(first, k, &name)) die("no name for file " + std::to_string(k));
+        out.push_back(dir + "/" + name);
     }
+    for (const auto& p : out)
+        if (!fs::exists(p)) die("not saved: " + p);
     return out;
 }
 
@@ -140,20 +159,17 @@ void concatenate(const std::vector<std::string>& parts, const std::string& to, s
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/rwbench-XXXXXX";
-    if (!mkdtemp(templ.data())) die("mkdtemp");
-    const std::string root = templ;
+// Save, verify and update of the one area on a fresh machine under root.
+void measure(const AreaKind& kind, const std::string& root, int rounds, Timing* save,
+             Timing* verify, Timing* update) {
     const std::string machine_dir = root + "/machine";
+    const std::string a_dir = machine_dir + "/A";
     const std::string c_dir = root + "/C";
-    fs::create_directories(machine_dir + "/A");
-    fs::create_directories(c_dir);
-    for (int i = 0; i < AREAS; ++i) fs::create_directories(c_dir + "/S" + std::to_string(i));
-    std::ofstream(machine_dir + "/machine.toml") << machine_toml();
+    const std::string save_dir = c_dir + "/S";
+    const std::string copy_dir = root + "/copy";
+    fs::create_directories(a_dir);
+    fs::create_directories(save_dir);
+    std::ofstream(machine_dir + "/machine.toml") << machine_toml(kind);
 
     EmulatedMachine machine;
     std::string error;
@@ -163,58 +179,65 @@ int main(int argc, char** argv) {
     drives_map('C', c_dir);
     program_state_reset();
     std::strcpy(program_state().system_id, "X12");
-    if (discover_areas() != AREAS) die("areas");
-    signals_set_hooks(&HOOKS);
+    if (discover_areas() != 1) die("areas");
+    auto fresh_copy_dir = [&] { fs::remove_all(copy_dir); };
 
-    // Save: 16 areas into 256 files.
-    const double save_s = seconds_of(save_all, rounds);
-    const std::vector<std::string> saved = saved_files(c_dir);
-    for (const auto& f : saved)
-        if (!fs::exists(f)) die("not saved: " + f);
-    std::vector<std::string> cp_args{"cp", "-r"};
-    for (int i = 0; i < AREAS; ++i) cp_args.push_back(c_dir + "/S" + std::to_string(i));
-    const std::string copy_dir = root + "/copy";
-    cp_args.push_back(copy_dir);
-    const double cp_save_s = seconds_of([&] { run_tool(cp_args); }, rounds, [&] {
-        fs::remove_all(copy_dir);
-        fs::create_directories(copy_dir);
-    });
+    // Save: the area into 256 files; cp copies them.
+    const std::string saved_dos = std::string("C:\\S\\") + FIRST_NAME;
+    auto fresh_save_dir = [&] {
+        fs::remove_all(save_dir);
+        fs::create_directories(save_dir);
+    };
+    save->op_s = seconds_of([&] { save_to(saved_dos); }, rounds, fresh_save_dir);
+    const std::vector<std::string> saved = chain_paths(save_dir, FIRST_NAME);
+    save->tool_s = seconds_of([&] { run_tool({"cp", "-r", save_dir, copy_dir}); }, rounds, fresh_copy_dir);
 
-    // Verify: the 256 files against the areas, and cmp of the same bytes.
-    const double verify_s = seconds_of(verify_all, rounds);
-    std::vector<std::string> flash_files;
-    for (int i = 0; i < AREAS; ++i) flash_files.push_back(machine_area_path(machine, size_t(i)));
-    concatenate(flash_files, root + "/flash.all", 0);
-    concatenate(saved, root + "/files.all", 128);
-    const double cmp_s =
-        seconds_of([&] { run_tool({"cmp", root + "/flash.all", root + "/files.all"}); }, rounds);
+    // Verify: the 256 files against the area; cmp of the area and the files' data.
+    verify->op_s = seconds_of([&] { verify_from(saved_dos); }, rounds);
+    concatenate(saved, root + "/files.all", FLASH_HEADER_SIZE);
+    const std::string flash_file = machine_area_path(machine, 0);
+    verify->tool_s = seconds_of([&] { run_tool({"cmp", flash_file, root + "/files.all"}); }, rounds);
 
-    // Automatic update of the first area from A:\BIOSX12.REC, 17 times: 15.9 MB
-    // erased and programmed from 255 file loads; cp copies as many bytes.
-    screens_script_reset();
-    screens_script().area_answers = {0};
-    screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\BIOSX12.REC"}};
-    screens_script().info_answers = {{SCREEN_ACCEPT, "bench"}};
-    save_area();
-    if (!screen_messages().empty()) die("recovery save: " + screen_messages()[0]);
-    const double update_s = seconds_of(update_all, rounds);
-    std::vector<std::string> update_parts(UPDATE_RUNS, machine_area_path(machine, 0));
-    concatenate(update_parts, root + "/update.all", 0);
-    const double cp_update_s = seconds_of(
-        [&] { run_tool({"cp", root + "/update.all", root + "/flash.copy"}); }, rounds);
+    // Automatic update from the same area saved to A: first: the area is erased
+    // and programmed back to the same bytes, which the verify after it confirms.
+    save_to(std::string("A:\\") + RECOVERY_NAME);
+    chain_paths(a_dir, RECOVERY_NAME);
+    update->op_s = seconds_of(update_once, rounds);
+    verify_from(saved_dos);
+    update->tool_s = seconds_of([&] { run_tool({"cp", "-r", a_dir, copy_dir}); }, rounds, fresh_copy_dir);
 
     machine_close(machine);
+}
+
+void print_row(const char* what, const Timing& t, const char* tool) {
+    std::printf("  %-20s %8.1f ms   %-3s %8.1f ms   ratio %.2f\n", what, t.op_s * 1e3, tool,
+                t.tool_s * 1e3, t.op_s / t.tool_s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/rwbench-XXXXXX";
+    if (!mkdtemp(templ.data())) die("mkdtemp");
+    const std::string root = templ;
+    signals_set_hooks(&HOOKS);
+
+    std::printf("flash operations on one %u MB area (%u files), best of %d\n", AREA_SIZE >> 20,
+                chain_file_count(AREA_SIZE), rounds);
+    for (const AreaKind& kind : AREA_KINDS) {
+        const std::string dir = root + "/" + (kind.whole_image ? "whole" : "by-file");
+        Timing save{}, verify{}, update{};
+        measure(kind, dir, rounds, &save, &verify, &update);
+        fs::remove_all(dir);
+        std::printf(" %s\n", kind.label);
+        print_row("save", save, "cp");
+        print_row("verify", verify, "cmp");
+        print_row("update (automatic)", update, "cp");
+    }
+
     signals_set_hooks(nullptr);
     fs::remove_all(root);
-
-    double mb = 0;
-    for (int i = 0; i < AREAS; ++i) mb += double(area_size(i)) / (1 << 20);
-    std::printf("flash operations on %.0f MB (%d files), best of %d\n", mb, int(saved.size()), rounds);
-    std::printf("  %-28s %8.1f ms   cp  %8.1f ms   ratio %.2f\n", "save", save_s * 1e3,
-                cp_save_s * 1e3, save_s / cp_save_s);
-    std::printf("  %-28s %8.1f ms   cmp %8.1f ms   ratio %.2f\n", "verify", verify_s * 1e3,
-                cmp_s * 1e3, verify_s / cmp_s);
-    std::printf("  %-28s %8.1f ms   cp  %8.1f ms   ratio %.2f\n", "update (automatic)",
-                update_s * 1e3, cp_update_s * 1e3, update_s / cp_update_s);
     return 0;
 }

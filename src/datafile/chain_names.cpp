@@ -2,6 +2,8 @@
 // files, derived from the first file's name by the extension-digit rule.
 #include "datafile/chain_names.h"
 
+#include <cstdio>
+
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
 
@@ -23,12 +25,19 @@ void chain_split_name(const std::string& name, std::string* base, std::string* e
 char chain_digit(uint32_t k) { return char('0' + k); }
 
 bool chain_member_name(const std::string& first_name, uint32_t k, std::string* out) {
-    // '0' + k must stay one printable character that a file name can hold.
-    if (k < 1 || k > 0x7E - '0') return false;
+    if (k < 1) return false;
+    const std::string plain = first_name.substr(dos_directory_of(first_name).size());
+    if (k > CHAIN_DIGIT_FILES_MAX) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, ".%02X", unsigned(k));
+        std::string name = plain + hex;
+        if (name.size() > FLASH_NEXT_NAME_MAX) return false;
+        *out = std::move(name);
+        return true;
+    }
     char digit = chain_digit(k);
-    if (digit == '\\' || digit == '/' || digit == '?') return false;   // '?' is a wildcard
     std::string base, ext;
-    chain_split_name(first_name.substr(dos_directory_of(first_name).size()), &base, &ext);
+    chain_split_name(plain, &base, &ext);
     if (ext.size() <= 1) {
         ext = ".00";            // no extension, or a dot alone
     } else if (ext.size() == 2) {

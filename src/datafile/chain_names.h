@@ -10,6 +10,12 @@
 //   "TEST."  (a dot alone)      -> TEST.001, TEST.002 ... (as no extension)
 //   "TEST.X" (one character)    -> TEST.X01, TEST.X02 ... (padded with '0')
 //   "A.LONGX" (more than three) -> A.LO1GX, A.LO2GX ...   (the same fourth character)
+// The digit rule holds for the files 1 to 14 ('1' to '>'). From file 15 on it
+// would give the wildcard '?', letters that clash with earlier ones when names
+// are found regardless of case, '\', and bytes past ASCII; so those files are
+// named by the first file's name, a dot and k in upper-case hexadecimal, at
+// least two digits: TEST.BIO.0F, TEST.BIO.10 ... TEST.BIO.FF. A 16 MB area (256
+// files) is one chain that way.
 #include <cstdint>
 #include <string>
 
@@ -27,9 +33,11 @@ void chain_split_name(const std::string& name, std::string* base, std::string* e
 // The character standing for file index k: '0' + k.
 char chain_digit(uint32_t k);
 
+// Files 1 .. CHAIN_DIGIT_FILES_MAX are named by the digit rule; later ones by the
+// hexadecimal suffix.
+inline constexpr uint32_t CHAIN_DIGIT_FILES_MAX = 14;
+
 // The name of file k (k >= 1) of the chain whose first file is named first_name
-// (a directory in front of it is ignored). False, *out untouched, when the result cannot be
-// a following file: it would not fit the header's 15 characters, or the digit for
-// k would be the wildcard '?' (k = 15: chains of more than 960 KB), '\' (k = 44)
-// or a byte outside printable ASCII (k >= 79).
+// (a directory in front of it is ignored). False, *out untouched, when k is 0 or
+// the result would not fit the header's 15 characters.
 bool chain_member_name(const std::string& first_name, uint32_t k, std::string* out);

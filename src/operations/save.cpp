@@ -6,9 +6,10 @@
 // free-space test alone): a full disk shows the disk-space message, any other
 // write or close error the file message. Members written before stay complete;
 // the member being written is left as far as it got and the chain is broken. A
-// chosen name that cannot name every member of the chain (a digit that is no
-// file-name character, or a member that would meet another one's name, as
-// IMG.BI1 does with its second file) is refused before anything is read.
+// chosen name that cannot name every member of the chain (a member name longer
+// than the header's next file name holds, or a member that would meet another
+// one's name, as IMG.BI1 does with its second file) is refused before anything
+// is read.
 #include "operations/save.h"
 
 #include <algorithm>

@@ -33,11 +33,13 @@ TEST(ChainNames, MemberNames) {
         {"IMG.BIO", 1, "IMG.BI1"},     {"img.bio", 9, "img.bi9"},
         {"IMG.AB", 1, "IMG.AB1"},      {"IMG.AB", 3, "IMG.AB3"},
         {"TEST.BIO", 10, "TEST.BI:"},  {"TEST.BIO", 11, "TEST.BI;"},   // code order after '9'
-        {"TEST", 10, "TEST.00:"},      {"TEST.BIO", 78, "TEST.BI~"},
-        {"TEST.BIO", 14, "TEST.BI>"},  {"TEST.BIO", 16, "TEST.BI@"},
-        {"TEST.BIO", 15, nullptr},     // '0' + 15 is the wildcard '?'
-        {"TEST.BIO", 44, nullptr},     // '0' + 44 is '\'
-        {"TEST.BIO", 79, nullptr},     // past printable ASCII
+        {"TEST", 10, "TEST.00:"},      {"TEST.BIO", 14, "TEST.BI>"},
+        // Past '>' the digit rule would give '?', clashing letters, '\' and non-ASCII.
+        {"TEST.BIO", 15, "TEST.BIO.0F"},  {"TEST.BIO", 44, "TEST.BIO.2C"},
+        {"TEST.BIO", 255, "TEST.BIO.FF"}, {"TEST", 256, "TEST.100"},
+        {"c:\\fw\\a.bio", 17, "a.bio.11"},
+        {"ABCDEFGH.BIO", 255, "ABCDEFGH.BIO.FF"},   // 15 characters fit
+        {"ABCDEFGH.BIO", 256, nullptr},             // 16 do not
         {"TEST.BIO", 0, nullptr},
         {"X.", 1, "X.001"},            {"X.Y", 1, "X.Y01"},   {"X.Y", 2, "X.Y02"},
         {"A.LONGX", 1, "A.LO1GX"},     {"MY.FW.BIO", 1, "MY.FW.BI1"},

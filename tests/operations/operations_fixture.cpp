@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -61,6 +62,11 @@ std::vector<TestFile> chain_files(const std::string& first, uint8_t type,
     const size_t n = data.empty() ? 1 : (data.size() + 65535) / 65536;
     auto name_of = [&](size_t k) {
         if (k == 0) return first;
+        if (k > 14) {   // past '>': the first name, a dot and k in hexadecimal
+            char hex[16];
+            std::snprintf(hex, sizeof hex, ".%02zX", k);
+            return first + hex;
+        }
         std::string s = first;
         s.back() = char('0' + k);
         return s;

@@ -42,7 +42,8 @@ struct TestFile {
 std::vector<uint8_t> pattern_bytes(size_t size, uint8_t seed);
 
 // The files of a chain of data for an area of this type: 64 KB per file, named
-// first, then by the chain rule for a three-letter extension (IMG.BIO, IMG.BI1...).
+// first, then by the chain rule for a three-letter extension (IMG.BIO, IMG.BI1 ...
+// IMG.BI>, then IMG.BIO.0F ...).
 std::vector<TestFile> chain_files(const std::string& first, uint8_t type,
                                   const std::vector<uint8_t>& data);
 

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "datafile/datafile_messages.h"
 #include "operations/op_memory.h"
@@ -69,18 +73,10 @@ const SaveCase SAVE_CASES[] = {
      MSG_OP_FILE_NOT_FOUND, 1, {}},
     {"IMG.BI1 would name its second file IMG.BI1 again", 131072, "A:\\IMG.BI1", PLENTY,
      SCREEN_ACCEPT, SIZE_MAX, false, MSG_OP_FILE_NOT_FOUND, 0, {}},
-    {"a chain longer than its names allow", 16 * 65536, "A:\\IMG.BIO", PLENTY, SCREEN_ACCEPT,
-     SIZE_MAX, false, MSG_OP_FILE_NOT_FOUND, 0, {}},
-    {"the longest chain the names allow", 15 * 65536, "A:\\IMG.BIO", PLENTY, SCREEN_ACCEPT,
-     SIZE_MAX, false, nullptr, 1,
-     {{"IMG.BI1", 65536, 65536, false, "IMG.BI2"},   {"IMG.BI2", 131072, 65536, false, "IMG.BI3"},
-      {"IMG.BI3", 196608, 65536, false, "IMG.BI4"},  {"IMG.BI4", 262144, 65536, false, "IMG.BI5"},
-      {"IMG.BI5", 327680, 65536, false, "IMG.BI6"},  {"IMG.BI6", 393216, 65536, false, "IMG.BI7"},
-      {"IMG.BI7", 458752, 65536, false, "IMG.BI8"},  {"IMG.BI8", 524288, 65536, false, "IMG.BI9"},
-      {"IMG.BI9", 589824, 65536, false, "IMG.BI:"},  {"IMG.BI:", 655360, 65536, false, "IMG.BI;"},
-      {"IMG.BI;", 720896, 65536, false, "IMG.BI<"},  {"IMG.BI<", 786432, 65536, false, "IMG.BI="},
-      {"IMG.BI=", 851968, 65536, false, "IMG.BI>"},  {"IMG.BI>", 917504, 65536, true, ""},
-      {"IMG.BIO", 0, 65536, false, "IMG.BI1"}}},
+    // The fifteenth file, ABCDEFGHI.BI>, still fits the 15 characters of a next file
+    // name; the sixteenth, ABCDEFGHI.BIO.0F, does not.
+    {"a name too long for the hexadecimal suffix of the sixteenth file", 16 * 65536,
+     "A:\\ABCDEFGHI.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false, MSG_OP_FILE_NOT_FOUND, 0, {}},
 };
 
 uint64_t g_free_space = 0;
@@ -166,6 +162,49 @@ TEST_F(SaveTest, Cases) {
         EXPECT_EQ(folder_names(a_dir), expected_names);
         for (const auto& f : c.files) expect_file(f, area.flash, c.area_size);
     }
+}
+
+// 16 MB are one chain of 256 files. It is followed from the first file by the
+// next file names: every member holds its 64 KB of the area and the right chain
+// fields, the chain is the whole folder, and the names change from the extension
+// digit to the hexadecimal suffix after the fourteenth following file.
+TEST_F(SaveTest, SixteenMegabytesSaveAsOneChain) {
+    constexpr uint32_t FILES = 256;
+    constexpr uint32_t SIZE = FILES * 65536;
+    FakeArea area;
+    area.flash = pattern_bytes(SIZE, 9);
+    set_areas({area});
+    screens_script().area_answers = {0};
+    screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\TEST.BIO"}};
+    screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
+
+    save_area();
+
+    EXPECT_TRUE(screen_messages().empty());
+    auto info = screen_calls(ScreenOp::IMAGE_INFO_DIALOG);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].count, int16_t(FILES));
+    std::vector<std::string> chain;
+    std::string name = "TEST.BIO";
+    for (uint32_t k = 0; k < FILES; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<uint8_t> bytes = read_bytes(a_dir + "/" + name);
+        ASSERT_GE(bytes.size(), sizeof(FlashFileHeader)) << name;
+        chain.push_back(name);
+        FlashFileHeader h;
+        std::memcpy(&h, bytes.data(), sizeof h);
+        const std::string next(h.next_file_name, strnlen(h.next_file_name, sizeof h.next_file_name));
+        if (k + 1 < FILES) {
+            EXPECT_FALSE(next.empty()) << name;
+        }
+        expect_file({name.c_str(), k * 65536, 65536, k + 1 == FILES, next.c_str()}, area.flash, SIZE);
+        name = next;
+    }
+    const std::pair<uint32_t, const char*> spots[] = {
+        {1, "TEST.BI1"}, {14, "TEST.BI>"}, {15, "TEST.BIO.0F"}, {16, "TEST.BIO.10"}, {255, "TEST.BIO.FF"}};
+    for (const auto& [k, expected] : spots) EXPECT_EQ(chain[k], expected) << k;
+    std::sort(chain.begin(), chain.end());
+    EXPECT_EQ(chain, folder_names(a_dir));
 }
 
 TEST_F(SaveTest, ReplacesAnExistingFileFoundInAnyCase) {

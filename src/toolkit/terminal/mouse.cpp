@@ -11,7 +11,13 @@
 #include "toolkit/terminal/keyboard.h"
 #include "toolkit/terminal/terminal_io.h"
 
-MouseState g_mouse;
+// As at load: a driver present, the pointer hidden (the same as mouse_reset()).
+MouseState g_mouse = [] {
+    MouseState m{};
+    m.driver_present = true;
+    m.pointer_level = -1;
+    return m;
+}();
 
 // Button tracking plus any-motion tracking, reported in SGR form.
 const char MOUSE_REPORTING_ON[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";

@@ -30,7 +30,10 @@ bool chain_member_name(const std::string& first_name, uint32_t k, std::string* o
     if (k > CHAIN_DIGIT_FILES_MAX) {
         char hex[16];
         std::snprintf(hex, sizeof hex, ".%02X", unsigned(k));
-        std::string name = plain + hex;
+        // A dot alone counts as no extension here too: "TEST." gives TEST.0F.
+        std::string stem = plain;
+        if (!stem.empty() && stem.back() == '.') stem.pop_back();
+        std::string name = stem + hex;
         if (name.size() > FLASH_NEXT_NAME_MAX) return false;
         *out = std::move(name);
         return true;

@@ -36,7 +36,7 @@ TEST(ChainNames, MemberNames) {
         {"TEST", 10, "TEST.00:"},      {"TEST.BIO", 14, "TEST.BI>"},
         // Past '>' the digit rule would give '?', clashing letters, '\' and non-ASCII.
         {"TEST.BIO", 15, "TEST.BIO.0F"},  {"TEST.BIO", 44, "TEST.BIO.2C"},
-        {"TEST.BIO", 255, "TEST.BIO.FF"}, {"TEST", 256, "TEST.100"},
+        {"TEST.BIO", 255, "TEST.BIO.FF"}, {"TEST", 256, "TEST.100"},  {"X.", 15, "X.0F"},
         {"c:\\fw\\a.bio", 17, "a.bio.11"},
         {"ABCDEFGH.BIO", 255, "ABCDEFGH.BIO.FF"},   // 15 characters fit
         {"ABCDEFGH.BIO", 256, nullptr},             // 16 do not

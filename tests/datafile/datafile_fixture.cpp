@@ -1,7 +1,6 @@
 // Fixture helpers of the FLASH Data File tests.
 #include "datafile_fixture.h"
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,15 +44,6 @@ AreaRecord make_area(uint8_t type, uint32_t size, bool whole_image) {
     a.whole_image = whole_image ? 1 : 0;
     std::strncpy(a.name, "Test Area", sizeof a.name - 1);
     return a;
-}
-
-int open_fd_count() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
 }
 
 void map_test_drive(const std::string& folder) {

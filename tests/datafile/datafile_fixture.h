@@ -10,6 +10,7 @@
 
 #include "bios/area_table.h"
 #include "datafile/flash_file_header.h"
+#include "support/fd_count.h"
 #include "support/temp_machine.h"
 
 // One FLASH Data File of a fixture: header fields and how many data bytes follow.
@@ -32,9 +33,6 @@ inline uint8_t area_byte(uint64_t pos) { return uint8_t((pos * 7 + (pos >> 16)) 
 void write_flash_file(const std::string& folder, const FixtureFile& file);
 
 AreaRecord make_area(uint8_t type, uint32_t size, bool whole_image);
-
-// Number of open file descriptors of this process.
-int open_fd_count();
 
 // Puts the drive table back to its defaults and maps D: to folder.
 void map_test_drive(const std::string& folder);

@@ -1,7 +1,6 @@
 // The operation tests' fixture and file builders.
 #include "operations_fixture.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -35,15 +34,6 @@ std::string no_folder(void*) { return {}; }
 const MachineHooks MACHINE_HOOKS{nullptr, log_event, nullptr, nullptr, no_folder};
 
 }  // namespace
-
-int open_fd_count() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
-}
 
 std::vector<uint8_t> pattern_bytes(size_t size, uint8_t seed) {
     std::vector<uint8_t> out(size);

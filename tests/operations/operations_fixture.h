@@ -13,6 +13,7 @@
 
 #include "datafile/flash_file_header.h"
 #include "support/fake_flash.h"
+#include "support/fd_count.h"
 #include "support/screens_script.h"
 #include "support/temp_machine.h"
 
@@ -73,4 +74,3 @@ private:
     int fds_before_ = 0;
 };
 
-int open_fd_count();

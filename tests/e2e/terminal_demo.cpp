@@ -119,6 +119,13 @@ int main(int argc, char** argv) {
     } else {
         mousedrv_show();
         mousedrv_swap_handler(0xFF, mousedrv_callback, &old_mask, &old_routine);
+        // As the toolkit start-up does: the pointer reaches every row of a
+        // 43-row EGA or 50-row VGA screen.
+        uint16_t adapter = g_screen.config.adapter;
+        if (more_rows && (adapter == ADAPTER_EGA || adapter == ADAPTER_VGA)) {
+            mousedrv_set_vertical_range(0, adapter == ADAPTER_EGA ? 343 : 399);
+        }
+        mousedrv_set_position(0, 0);
     }
     cursor_hide();
 
@@ -141,8 +148,8 @@ int main(int argc, char** argv) {
     if (g_mouse.off == 0) {
         uint16_t mask = 0;
         MouseHandler routine = nullptr;
-        mousedrv_swap_handler(old_mask, old_routine, &mask, &routine);
         mousedrv_hide();
+        mousedrv_swap_handler(old_mask, old_routine, &mask, &routine);
     }
     break_restore();
     screen_restore();

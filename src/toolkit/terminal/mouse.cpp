@@ -16,6 +16,7 @@ MouseState g_mouse = [] {
     MouseState m{};
     m.driver_present = true;
     m.pointer_level = -1;
+    m.range_y_max = MOUSE_Y_MAX_AT_RESET;
     return m;
 }();
 
@@ -46,6 +47,13 @@ int16_t cell_to_units(uint16_t one_based) {
     return static_cast<int16_t>(cell * MOUSE_UNITS_PER_CELL);
 }
 
+// Where the driver puts its pointer for a wanted position: inside its range,
+// and in a text mode on the top-left corner of a cell (multiples of 8).
+int16_t in_range(int16_t value, int16_t low, int16_t high) {
+    int16_t kept = std::clamp(value, low, high);
+    return static_cast<int16_t>(kept - kept % MOUSE_UNITS_PER_CELL);
+}
+
 void set_reporting(bool on) {
     if (on == g_mouse.reporting_on || term_backend() != TermBackend::TERMINAL) return;
     const char* bytes = on ? MOUSE_REPORTING_ON : MOUSE_REPORTING_OFF;
@@ -60,6 +68,7 @@ void mouse_reset() {
     g_mouse = MouseState{};
     g_mouse.driver_present = true;
     g_mouse.pointer_level = -1;
+    g_mouse.range_y_max = MOUSE_Y_MAX_AT_RESET;
 }
 
 bool mouse_reporting_on() { return g_mouse.reporting_on; }
@@ -71,6 +80,8 @@ int16_t mousedrv_reset() {
     ++g_mouse.driver_calls;
     g_mouse.pointer_level = -1;
     g_mouse.buttons = 0;
+    g_mouse.range_y_min = 0;
+    g_mouse.range_y_max = MOUSE_Y_MAX_AT_RESET;
     return MOUSE_BUTTON_COUNT;
 }
 
@@ -99,15 +110,15 @@ void mousedrv_swap_handler(uint16_t mask, MouseHandler routine, uint16_t* old_ma
 void mousedrv_set_position(int16_t x, int16_t y) {
     if (g_mouse.off == -1) return;
     ++g_mouse.driver_calls;
-    g_mouse.x = x;
-    g_mouse.y = y;
+    g_mouse.x = in_range(x, 0, MOUSE_X_MAX);
+    g_mouse.y = in_range(y, g_mouse.range_y_min, g_mouse.range_y_max);
 }
 
 void mousedrv_set_vertical_range(int16_t y_min, int16_t y_max) {
     if (g_mouse.off == -1) return;
     ++g_mouse.driver_calls;
-    g_mouse.range_y_min = y_min;
-    g_mouse.range_y_max = y_max;
+    g_mouse.range_y_min = std::min(y_min, y_max);
+    g_mouse.range_y_max = std::max(y_min, y_max);
 }
 
 void mousedrv_callback(uint16_t mask, uint16_t /*buttons*/, int16_t x, int16_t y) { mouse_split(mask, x, y); }
@@ -145,8 +156,8 @@ void mouse_driver_report(uint16_t mask, int16_t x, int16_t y) {
 
 void mouse_terminal_report(uint16_t button, uint16_t column, uint16_t row, bool release) {
     if (button & SGR_WHEEL_OR_EXTRA) return;
-    int16_t x = cell_to_units(column);
-    int16_t y = cell_to_units(row);
+    int16_t x = in_range(cell_to_units(column), 0, MOUSE_X_MAX);
+    int16_t y = in_range(cell_to_units(row), g_mouse.range_y_min, g_mouse.range_y_max);
     uint16_t mask = (x != g_mouse.x || y != g_mouse.y) ? MOUSE_MOVED : 0;
     if ((button & SGR_MOTION) == 0) {
         uint16_t which = button & 3;

@@ -20,6 +20,12 @@ constexpr int MOUSE_UNITS_PER_CELL = 8;
 constexpr int MOUSE_RING_SLOTS = 8;
 // Terminal cells beyond this are taken as this one, so pixels fit 16 bits.
 constexpr int MOUSE_MAX_CELL = 4095;
+// The pointer's range as a driver sets it at reset in an 80 x 25 text mode:
+// x 0..639, y 0..199. Only the vertical range is ever changed (AX=0008h, for
+// 43 or 50 rows); a terminal larger than the screen reports cells outside it,
+// and the driver keeps the pointer in the last cell of its range instead.
+constexpr int16_t MOUSE_X_MAX = 80 * MOUSE_UNITS_PER_CELL - 1;
+constexpr int16_t MOUSE_Y_MAX_AT_RESET = 25 * MOUSE_UNITS_PER_CELL - 1;
 
 struct MouseEntry {
     uint16_t type;   // one condition-mask bit
@@ -49,19 +55,21 @@ struct MouseState {
     int16_t x;               // pointer position in driver coordinates
     int16_t y;
     uint16_t buttons;        // button state
-    int16_t range_y_min;     // vertical range set by mousedrv_set_vertical_range
-    int16_t range_y_max;
+    int16_t range_y_min;     // vertical range: 0..199 from reset, or as
+    int16_t range_y_max;     // mousedrv_set_vertical_range set it
     uint32_t driver_calls;   // every call that reached the driver (tests: /p makes none)
     bool reporting_on;       // mouse reporting switched on at the terminal
 };
 
 extern MouseState g_mouse;
 
-// Everything as at load: mouse on, empty ring, a driver present, no handler.
+// Everything as at load: mouse on, empty ring, a driver present, no handler,
+// the pointer range of an 80 x 25 screen.
 void mouse_reset();
 
 // INT 33h AX=0000h: empties the ring whatever the answer; -1 when no driver,
-// else the number of buttons. The pointer is hidden afterwards.
+// else the number of buttons. The pointer is hidden afterwards and its range is
+// that of an 80 x 25 screen again.
 int16_t mousedrv_reset();
 // AX=0001h / 0002h; nothing when the mouse is off. Each hide is matched by a show.
 void mousedrv_show();
@@ -71,9 +79,9 @@ void mousedrv_hide();
 // reporting on; putting back none switches it off (its "off" bytes are part of
 // the terminal's restore bytes while it is on).
 void mousedrv_swap_handler(uint16_t mask, MouseHandler routine, uint16_t* old_mask, MouseHandler* old_routine);
-// AX=0004h: the pointer to (x, y).
+// AX=0004h: the pointer to (x, y), kept inside the pointer's range.
 void mousedrv_set_position(int16_t x, int16_t y);
-// AX=0008h: the pointer's vertical range.
+// AX=0008h: the pointer's vertical range (the two bounds in either order).
 void mousedrv_set_vertical_range(int16_t y_min, int16_t y_max);
 
 // The toolkit's handler: splits the report into single events for the ring.
@@ -89,8 +97,9 @@ bool mouse_ring_take(MouseEntry& entry);
 // of its mask. Updates the driver's position and button state.
 void mouse_driver_report(uint16_t mask, int16_t x, int16_t y);
 // A terminal mouse report (SGR numbering, 1-based cell) turned into a driver
-// report: position change, button pressed or released. Wheel and extra buttons
-// have no PC mouse-driver event and are ignored.
+// report: position change, button pressed or released. The position is kept
+// inside the pointer's range, as the driver keeps its pointer. Wheel and extra
+// buttons have no PC mouse-driver event and are ignored.
 void mouse_terminal_report(uint16_t button, uint16_t column, uint16_t row, bool release);
 
 extern const char MOUSE_REPORTING_ON[];

@@ -164,6 +164,7 @@ TEST_F(MouseRing, SgrReportsBecomeEventsInCells) {
         {"\x1b[<0;1;50m", {{MOUSE_LEFT_UP, 0, 392}}},
     };
     install_toolkit_handler();
+    mousedrv_set_vertical_range(0, 399);   // a 50-row screen
     for (const Step& s : steps) {
         SCOPED_TRACE(s.report);
         headless_push_bytes(s.report, std::char_traits<char>::length(s.report));
@@ -187,12 +188,49 @@ TEST_F(MouseRing, HugeCoordinatesAreClampedNotWrapped) {
     headless_push_bytes(huge, std::char_traits<char>::length(huge));
     const char* zero = "\x1b[<0;0;0m";
     headless_push_bytes(zero, std::char_traits<char>::length(zero));
-    constexpr int16_t far_edge = MOUSE_MAX_CELL * MOUSE_UNITS_PER_CELL;
-    EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_MOVED, far_edge, far_edge},
-                                                {MOUSE_LEFT_DOWN, far_edge, far_edge},
+    // The pointer stops in the last cell of its range: column 79, row 24.
+    EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_MOVED, 79 * 8, 24 * 8},
+                                                {MOUSE_LEFT_DOWN, 79 * 8, 24 * 8},
                                                 {MOUSE_MOVED, 0, 0},
                                                 {MOUSE_LEFT_UP, 0, 0}}));
     EXPECT_EQ(kbd_peek(), 0);
+}
+
+// The driver keeps its pointer inside its range: a terminal larger than the
+// screen reports cells the PC's pointer could never reach.
+TEST_F(MouseRing, TerminalReportsStayInsideThePointerRange) {
+    struct Case {
+        const char* name;
+        int16_t range_max;   // vertical range 0..range_max; 0: as the reset left it
+        const char* report;
+        std::vector<Entry> ring;
+    };
+    const Case cases[] = {
+        {"below row 24 of a 25-row screen", 0, "\x1b[<35;1;40M", {{MOUSE_MOVED, 0, 192}}},
+        {"right of column 79", 0, "\x1b[<35;120;3M", {{MOUSE_MOVED, 632, 16}}},
+        {"a click on row 24 itself", 0, "\x1b[<0;80;25M",
+         {{MOUSE_MOVED, 632, 192}, {MOUSE_LEFT_DOWN, 632, 192}}},
+        {"row 49 of a 50-row VGA screen", 399, "\x1b[<0;1;50M",
+         {{MOUSE_MOVED, 0, 392}, {MOUSE_LEFT_DOWN, 0, 392}}},
+        {"below a 50-row screen", 399, "\x1b[<35;200;60M", {{MOUSE_MOVED, 632, 392}}},
+        {"below a 43-row EGA screen", 343, "\x1b[<35;1;44M", {{MOUSE_MOVED, 0, 336}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless_reset();
+        install_toolkit_handler();
+        if (c.range_max != 0) mousedrv_set_vertical_range(0, c.range_max);
+        headless_push_bytes(c.report, std::char_traits<char>::length(c.report));
+        EXPECT_EQ(drain_ring(), c.ring);
+    }
+    // The range bounds the driver's own moves too, and a reset gives back 0..199.
+    mousedrv_set_vertical_range(399, 0);
+    mousedrv_set_position(1000, 1000);
+    EXPECT_EQ(g_mouse.x, 632);
+    EXPECT_EQ(g_mouse.y, 392);
+    ASSERT_NE(mousedrv_reset(), -1);
+    mousedrv_set_position(1000, 1000);
+    EXPECT_EQ(g_mouse.y, 192);
 }
 
 TEST_F(MouseRing, ReportsReachNextEventAsCells) {

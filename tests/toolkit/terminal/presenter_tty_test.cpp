@@ -213,13 +213,18 @@ TEST_F(PresenterTty, OpenShowsTheScreenAndCloseGivesTheTerminalBack) {
     EXPECT_EQ(pty.take_through("end"), "end");
 }
 
-TEST_F(PresenterTty, LaterFlushesSendOnlyChanges) {
-    Pty pty(25, 80);
+// Opens the terminal layer on pty and draws the sample screen into the buffer.
+void open_with_sample(Pty& pty) {
     pty.start_reader();
     ASSERT_TRUE(tty_open_fds(pty.open_slave(), pty.open_slave(), XTERM_UTF8));
     pty.take_through(tty_setup_bytes());
     ASSERT_EQ(screen_init(0), 0);
     draw_sample();
+}
+
+TEST_F(PresenterTty, LaterFlushesSendOnlyChanges) {
+    Pty pty(25, 80);
+    ASSERT_NO_FATAL_FAILURE(open_with_sample(pty));
     term_flush();
     VtermHarness term(25, 80);
     term.feed(pty.take_through(SYNC_END));
@@ -250,11 +255,7 @@ ssize_t write_then_shrink(int fd, const void* bytes, size_t n) {
 
 TEST_F(PresenterTty, ResizeToTinyInTheMiddleOfAFrame) {
     Pty pty(25, 80);
-    pty.start_reader();
-    ASSERT_TRUE(tty_open_fds(pty.open_slave(), pty.open_slave(), XTERM_UTF8));
-    pty.take_through(tty_setup_bytes());
-    ASSERT_EQ(screen_init(0), 0);
-    draw_sample();
+    ASSERT_NO_FATAL_FAILURE(open_with_sample(pty));
 
     g_shrinking_pty = &pty;
     g_first_piece = 0;

@@ -228,15 +228,32 @@ std::string hook_diskette(void* ctx) { return self(ctx).folder + "/A"; }
 
 std::string host_error(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
+// The factory records of an area from byte `from` on, n bytes (from a multiple of 16).
+void fill_factory_pattern(uint8_t* out, int area_number, uint32_t from, uint32_t n) {
+    char rec[24];
+    for (uint32_t at = 0; at < n; at += 16) {
+        std::snprintf(rec, sizeof rec, "RWF%02u %08X \n", unsigned(area_number) % 100u,
+                      unsigned(from + at));
+        std::memcpy(out + at, rec, n - at < 16 ? n - at : 16);
+    }
+}
+
+// Writes the factory contents in pieces, so that a large area needs no buffer of its size.
+bool write_factory_pattern(int fd, int area_number, uint32_t size) {
+    std::vector<uint8_t> chunk(size < IO_CHUNK ? size : IO_CHUNK);
+    for (uint32_t at = 0; at < size; at += uint32_t(chunk.size())) {
+        uint32_t n = size - at < chunk.size() ? size - at : uint32_t(chunk.size());
+        fill_factory_pattern(chunk.data(), area_number, at, n);
+        if (!write_all_at(fd, chunk.data(), n, at)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> factory_pattern(int area_number, uint32_t size) {
     std::vector<uint8_t> out(size);
-    char rec[24];
-    for (uint32_t at = 0; at < size; at += 16) {
-        std::snprintf(rec, sizeof rec, "RWF%02u %08X \n", unsigned(area_number) % 100u, unsigned(at));
-        std::memcpy(out.data() + at, rec, size - at < 16 ? size - at : 16);
-    }
+    fill_factory_pattern(out.data(), area_number, 0, size);
     return out;
 }
 
@@ -262,13 +279,16 @@ bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& er
     m.folder = folder;
     m.config = std::move(config);
 
+    auto area_where = [&](size_t i) {
+        return toml_path + ":" + std::to_string(m.config.areas[i].file_line) + ": area[" +
+               std::to_string(i + 1) + "].file: ";
+    };
     // Check every backing file before anything is created, so that a refusal
     // leaves the folder exactly as it was.
     std::vector<bool> missing(m.config.areas.size(), false);
     for (size_t i = 0; i < m.config.areas.size(); ++i) {
         const MachineArea& a = m.config.areas[i];
-        std::string where = toml_path + ":" + std::to_string(a.file_line) + ": area[" +
-                            std::to_string(i + 1) + "].file: ";
+        std::string where = area_where(i);
         std::string path = machine_area_path(m, i);
         if (stat(path.c_str(), &st) == 0) {
             if (!S_ISREG(st.st_mode)) {
@@ -309,8 +329,7 @@ bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& er
         int flags = O_RDWR | O_CLOEXEC | (missing[i] ? O_CREAT | O_EXCL : 0);
         int fd = open(path.c_str(), flags, 0644);
         if (fd < 0) {
-            error = toml_path + ":" + std::to_string(a.file_line) + ": area[" + std::to_string(i + 1) +
-                    "].file: " + (missing[i] ? "cannot be created (" : "cannot be opened (") +
+            error = area_where(i) + (missing[i] ? "cannot be created (" : "cannot be opened (") +
                     host_error(path, errno) + ")";
             undo();
             return false;
@@ -318,11 +337,8 @@ bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& er
         m.area_fds.push_back(fd);
         if (missing[i]) {
             created.push_back(path);
-            std::vector<uint8_t> pattern = factory_pattern(int(i + 1), a.size);
-            if (!write_all_at(fd, pattern.data(), pattern.size(), 0)) {
-                error = toml_path + ":" + std::to_string(a.file_line) + ": area[" +
-                        std::to_string(i + 1) + "].file: cannot be created (" +
-                        host_error(path, errno) + ")";
+            if (!write_factory_pattern(fd, int(i + 1), a.size)) {
+                error = area_where(i) + "cannot be created (" + host_error(path, errno) + ")";
                 undo();
                 return false;
             }

@@ -2,10 +2,9 @@
 // are built: the wait window shows nothing, the area menu answers "Return to Main
 // Menu" and the dialogs answer cancel, so every operation ends without touching
 // a FLASH area or a file.
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "datafile/flash_file_format.h"
 #include "screens/screen_ops.h"
 
 void wait_open() {}
@@ -26,14 +25,7 @@ int16_t save_file_dialog(std::string& path) {
 // Stamps and clears the header as the real dialog does, so a caller sees the same
 // header whichever answer comes back.
 int16_t image_info_dialog(FlashFileHeader* header, int16_t, const char*) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d-%02d:%02d", local.tm_mon + 1, local.tm_mday,
-                  local.tm_year % 100, local.tm_hour, local.tm_min);
-    std::memset(header->timestamp, 0, sizeof header->timestamp);
-    std::memcpy(header->timestamp, stamp, 14);
+    header_set_timestamp(header, timestamp_now());
     std::memset(header->title, 0, sizeof header->title);
     return SCREEN_CANCEL;
 }

@@ -117,6 +117,7 @@ TEST(ProgramRun, DefaultMachineIsCreatedOnFirstRun) {
 
     TempDir xdg;
     ProgramRun x = run_program({}, xdg.path, "", "", 20000, {"HOME=" + home.path, "XDG_DATA_HOME=" + xdg.path});
+    EXPECT_EQ(x.status, 1);
     EXPECT_TRUE(fs::exists(xdg.path + "/romwright/machine/machine.toml"));
 }
 

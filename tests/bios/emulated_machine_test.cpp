@@ -34,7 +34,7 @@ std::vector<uint8_t> image_for(uint8_t type, const char* name, uint32_t area_siz
     h->area_type = type;
     h->image_type = type;
     le32_put(h->area_size, area_size);
-    std::strncpy(h->area_name, name, sizeof h->area_name);
+    std::memcpy(h->area_name, name, strnlen(name, sizeof h->area_name));
     le32_put(h->data_offset, offset);
     le32_put(h->data_length, length);
     std::memcpy(h->identifier, "FLASH", 5);
@@ -141,26 +141,27 @@ struct CheckCase {
     uint16_t status;
     uint16_t reserve_kb;
     bool pre_reset;
+    bool routine_copied;   // the BIOS copied its routine (every answer with carry clear)
     const char* log;
 };
 
 TEST(EmulatedMachine, ImageCheckStatuses) {
     const std::string bios = "[bios]\nreserve_kb = 64\npre_reset_call = true\n";
     const CheckCase cases[] = {
-        {"accepted", bios, 1, 131072, 0, 65536, 0, 64, true,
+        {"accepted", bios, 1, 131072, 0, 65536, 0, 64, true, true,
          "check area=1 status=0 reserve_kb=64 pre_reset=yes"},
-        {"no area of the type", bios, 7, 131072, 0, 65536, 4, 0, false,
+        {"no area of the type", bios, 7, 131072, 0, 65536, 4, 0, false, false,
          "check area=0 status=4 reserve_kb=0 pre_reset=no"},
-        {"area size differs", bios, 1, 65536, 0, 65536, 3, 0, false,
+        {"area size differs", bios, 1, 65536, 0, 65536, 3, 0, false, false,
          "check area=1 status=3 reserve_kb=0 pre_reset=no"},
-        {"data past the end", "", 3, 98304, 65536, 65536, 3, 0, false,
+        {"data past the end", "", 3, 98304, 65536, 65536, 3, 0, false, false,
          "check area=2 status=3 reserve_kb=0 pre_reset=no"},
         {"injected status keeps K and F", bios + "[faults]\ncheck_status = 1\n", 1, 131072, 0, 65536,
-         1, 64, true, "check area=1 status=1 reserve_kb=64 pre_reset=yes"},
+         1, 64, true, true, "check area=1 status=1 reserve_kb=64 pre_reset=yes"},
         {"injected status overrides a real refusal", "[faults]\ncheck_status = 0\n", 9, 131072, 0,
-         65536, 0, 0, false, "check area=0 status=0 reserve_kb=0 pre_reset=no"},
+         65536, 0, 0, false, true, "check area=0 status=0 reserve_kb=0 pre_reset=no"},
         {"carry with AH 0", bios + "[faults]\ncheck_carry = true\n", 1, 131072, 0, 65536, 1, 0,
-         false, "check area=1 status=1 reserve_kb=0 pre_reset=no"},
+         false, false, "check area=1 status=1 reserve_kb=0 pre_reset=no"},
     };
     for (const CheckCase& c : cases) {
         Opened o(standard_toml("", c.faults));
@@ -174,8 +175,7 @@ TEST(EmulatedMachine, ImageCheckStatuses) {
         ASSERT_EQ(o.log().size(), 1u) << c.name;
         EXPECT_EQ(o.log()[0], c.log) << c.name;
         RoutineText rt;
-        EXPECT_EQ(parse_routine(routine.data(), routine.size(), rt), !(c.status != 0 && c.faults.find("check_status") == std::string::npos))
-            << c.name;
+        EXPECT_EQ(parse_routine(routine.data(), routine.size(), rt), c.routine_copied) << c.name;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "datafile/chain_names.h"
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
+#include "operations/choose_area.h"
 #include "operations/op_memory.h"
 #include "operations/operation_messages.h"
 #include "screens/screen_ops.h"
@@ -83,10 +84,9 @@ SaveHooks& save_hooks() { return g_hooks; }
 void save_hooks_reset() { g_hooks = SaveHooks{}; }
 
 void save_area() {
-    AreaTable& table = area_table();
-    int16_t index = area_menu(table.count, table.areas, AREA_MENU_SAVE);
-    if (index < 0 || index >= table.count) return;
-    const AreaRecord& area = table.areas[index];
+    const AreaRecord* chosen_area = choose_area(AREA_MENU_SAVE);
+    if (!chosen_area) return;
+    const AreaRecord& area = *chosen_area;
 
     std::string chosen = area_select_pattern(area.type);
     if (save_file_dialog(chosen) != SCREEN_ACCEPT) return;

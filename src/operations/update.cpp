@@ -11,6 +11,7 @@
 #include "operations/automatic_update.h"
 #include "operations/operation_messages.h"
 #include "operations/prepare_programming.h"
+#include "operations/choose_area.h"
 #include "screens/screen_ops.h"
 
 namespace {
@@ -70,10 +71,9 @@ void update_area(int16_t mode) {
         automatic_update();
         return;
     }
-    AreaTable& table = area_table();
-    int16_t index = area_menu(table.count, table.areas, AREA_MENU_UPDATE);
-    if (index < 0 || index >= table.count) return;
-    const AreaRecord& area = table.areas[index];
+    const AreaRecord* chosen_area = choose_area(AREA_MENU_UPDATE);
+    if (!chosen_area) return;
+    const AreaRecord& area = *chosen_area;
 
     std::string path = area_update_pattern(area.type);
     if (open_file_dialog(path) != SCREEN_ACCEPT) return;

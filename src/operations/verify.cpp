@@ -20,6 +20,7 @@
 #include "datafile/check_header.h"
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
+#include "operations/choose_area.h"
 #include "operations/op_memory.h"
 #include "operations/operation_messages.h"
 #include "screens/screen_ops.h"
@@ -57,10 +58,9 @@ bool data_differs(DosFile& file, const uint8_t* area, uint32_t data_length) {
 }  // namespace
 
 void verify_area() {
-    AreaTable& table = area_table();
-    int16_t index = area_menu(table.count, table.areas, AREA_MENU_VERIFY);
-    if (index < 0 || index >= table.count) return;
-    const AreaRecord& area = table.areas[index];
+    const AreaRecord* chosen_area = choose_area(AREA_MENU_VERIFY);
+    if (!chosen_area) return;
+    const AreaRecord& area = *chosen_area;
 
     std::string chosen = area_select_pattern(area.type);
     if (open_file_dialog(chosen) != SCREEN_ACCEPT) return;

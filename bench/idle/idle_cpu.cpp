@@ -14,14 +14,14 @@
 
 #include <cstdio>
 
-#include "toolkit/terminal/clock.h"
-#include "toolkit/terminal/events.h"
-#include "toolkit/terminal/keyboard.h"
-#include "toolkit/terminal/mouse.h"
-#include "toolkit/terminal/next_event.h"
-#include "toolkit/terminal/terminal_io.h"
-#include "toolkit/terminal/tick.h"
-#include "toolkit/terminal/tty.h"
+#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/input/events.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/next_event.h"
+#include "toolkit/terminal/tty/terminal_io.h"
+#include "toolkit/terminal/time/tick.h"
+#include "toolkit/terminal/tty/tty.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
-#include "toolkit/terminal/colour_schemes.h"
-#include "toolkit/terminal/cursor.h"
-#include "toolkit/terminal/frame_chars.h"
-#include "toolkit/terminal/presenter.h"
-#include "toolkit/terminal/screen_config.h"
-#include "toolkit/terminal/screen_output.h"
-#include "toolkit/terminal/screen_setup.h"
+#include "toolkit/terminal/screen/colour_schemes.h"
+#include "toolkit/terminal/screen/cursor.h"
+#include "toolkit/terminal/screen/frame_chars.h"
+#include "toolkit/terminal/tty/presenter.h"
+#include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/screen/screen_output.h"
+#include "toolkit/terminal/screen/screen_setup.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "toolkit/terminal/headless.h"
-#include "toolkit/terminal/key_parser.h"
-#include "toolkit/terminal/events_pump.h"
-#include "toolkit/terminal/keyboard.h"
-#include "toolkit/terminal/mouse.h"
+#include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/input/key_parser.h"
+#include "toolkit/terminal/input/events_pump.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/mouse.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <ctime>
 
 #include "bios/machine_events.h"
-#include "toolkit/terminal/terminal_io.h"
+#include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "toolkit/terminal/cursor.h"
-#include "toolkit/terminal/events.h"
-#include "toolkit/terminal/keyboard.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/mouse.h"
-#include "toolkit/terminal/next_event.h"
-#include "toolkit/terminal/screen_config.h"
-#include "toolkit/terminal/screen_output.h"
-#include "toolkit/terminal/screen_setup.h"
-#include "toolkit/terminal/terminal_io.h"
+#include "toolkit/terminal/screen/cursor.h"
+#include "toolkit/terminal/input/events.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/keys.h"
+#include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/next_event.h"
+#include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/screen/screen_output.h"
+#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "toolkit/terminal/cp437.h"
-#include "toolkit/terminal/video_buffer.h"
+#include "toolkit/terminal/tty/cp437.h"
+#include "toolkit/terminal/screen/video_buffer.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "toolkit/terminal/clock.h"
-#include "toolkit/terminal/headless.h"
-#include "toolkit/terminal/tick.h"
+#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/time/tick.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <functional>
 #include <vector>
 
-#include "toolkit/terminal/clock.h"
-#include "toolkit/terminal/events.h"
-#include "toolkit/terminal/headless.h"
-#include "toolkit/terminal/key_parser.h"
-#include "toolkit/terminal/keyboard.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/mouse.h"
-#include "toolkit/terminal/next_event.h"
+#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/input/events.h"
+#include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/input/key_parser.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/keys.h"
+#include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/next_event.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "toolkit/terminal/key_legend.h"
-#include "toolkit/terminal/key_mapper.h"
-#include "toolkit/terminal/keys.h"
+#include "toolkit/terminal/input/key_legend.h"
+#include "toolkit/terminal/input/key_mapper.h"
+#include "toolkit/terminal/input/keys.h"
 
 namespace {
 

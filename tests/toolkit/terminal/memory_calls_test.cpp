@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "toolkit/terminal/memory.h"
+#include "toolkit/terminal/time/memory.h"
 
 namespace {
 

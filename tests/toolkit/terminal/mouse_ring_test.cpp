@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal/events.h"
-#include "toolkit/terminal/headless.h"
-#include "toolkit/terminal/keyboard.h"
-#include "toolkit/terminal/mouse.h"
-#include "toolkit/terminal/next_event.h"
+#include "toolkit/terminal/input/events.h"
+#include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/next_event.h"
 
 namespace {
 

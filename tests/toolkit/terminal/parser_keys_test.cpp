@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal/headless.h"
-#include "toolkit/terminal/key_parser.h"
-#include "toolkit/terminal/keyboard.h"
-#include "toolkit/terminal/keys.h"
+#include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/input/key_parser.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/keys.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // VGA colours in 24-bit mode, and only the changes between two renditions.
 #include <gtest/gtest.h>
 
-#include "toolkit/terminal/presenter_colour.h"
-#include "toolkit/terminal/tty.h"
+#include "toolkit/terminal/tty/presenter_colour.h"
+#include "toolkit/terminal/tty/tty.h"
 
 namespace {
 

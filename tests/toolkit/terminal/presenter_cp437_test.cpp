@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "toolkit/terminal/cp437.h"
+#include "toolkit/terminal/tty/cp437.h"
 
 namespace {
 

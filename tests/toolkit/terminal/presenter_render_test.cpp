@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "presenter_vterm_harness.h"
-#include "toolkit/terminal/presenter.h"
+#include "toolkit/terminal/tty/presenter.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "presenter_vterm_harness.h"
-#include "toolkit/terminal/cp437.h"
-#include "toolkit/terminal/presenter.h"
+#include "toolkit/terminal/tty/cp437.h"
+#include "toolkit/terminal/tty/presenter.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include <thread>
 
 #include "presenter_vterm_harness.h"
-#include "toolkit/terminal/cp437.h"
-#include "toolkit/terminal/screen_config.h"
-#include "toolkit/terminal/screen_output.h"
-#include "toolkit/terminal/screen_setup.h"
-#include "toolkit/terminal/terminal_io.h"
-#include "toolkit/terminal/tty.h"
-#include "toolkit/terminal/video_buffer.h"
+#include "toolkit/terminal/tty/cp437.h"
+#include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/screen/screen_output.h"
+#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/tty/terminal_io.h"
+#include "toolkit/terminal/tty/tty.h"
+#include "toolkit/terminal/screen/video_buffer.h"
 
 namespace {
 

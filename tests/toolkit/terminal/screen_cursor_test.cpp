@@ -1,10 +1,10 @@
 // Cursor operations and the insert flag's cursor shapes.
 #include <gtest/gtest.h>
 
-#include "toolkit/terminal/cursor.h"
-#include "toolkit/terminal/screen_config.h"
-#include "toolkit/terminal/screen_setup.h"
-#include "toolkit/terminal/video_buffer_bios.h"
+#include "toolkit/terminal/screen/cursor.h"
+#include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/screen/video_buffer_bios.h"
 
 namespace {
 

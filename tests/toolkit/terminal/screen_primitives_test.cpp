@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "support/screen_dump.h"
-#include "toolkit/terminal/memory.h"
-#include "toolkit/terminal/mouse.h"
-#include "toolkit/terminal/screen_config.h"
-#include "toolkit/terminal/screen_output.h"
-#include "toolkit/terminal/screen_setup.h"
-#include "toolkit/terminal/video_buffer.h"
-#include "toolkit/terminal/video_buffer_bios.h"
+#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/screen/screen_output.h"
+#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/screen/video_buffer.h"
+#include "toolkit/terminal/screen/video_buffer_bios.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "toolkit/terminal/colour_schemes.h"
-#include "toolkit/terminal/cursor.h"
-#include "toolkit/terminal/headless.h"
-#include "toolkit/terminal/screen_config.h"
-#include "toolkit/terminal/screen_setup.h"
-#include "toolkit/terminal/video_buffer.h"
-#include "toolkit/terminal/video_buffer_bios.h"
+#include "toolkit/terminal/screen/colour_schemes.h"
+#include "toolkit/terminal/screen/cursor.h"
+#include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/screen/video_buffer.h"
+#include "toolkit/terminal/screen/video_buffer_bios.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal/colour_schemes.h"
-#include "toolkit/terminal/frame_chars.h"
+#include "toolkit/terminal/screen/colour_schemes.h"
+#include "toolkit/terminal/screen/frame_chars.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Tones: the durations the caller is held for and what the tone log records.
 #include <gtest/gtest.h>
 
-#include "toolkit/terminal/clock.h"
-#include "toolkit/terminal/headless.h"
-#include "toolkit/terminal/sound.h"
-#include "toolkit/terminal/tick.h"
+#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/time/sound.h"
+#include "toolkit/terminal/time/tick.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "toolkit/terminal/text_hotkey.h"
+#include "toolkit/terminal/text/text_hotkey.h"
 
 namespace {
 

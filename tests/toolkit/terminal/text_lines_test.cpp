@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/terminal/text_lines.h"
+#include "toolkit/terminal/text/text_lines.h"
 
 namespace {
 

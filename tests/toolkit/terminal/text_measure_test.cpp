@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "toolkit/terminal/text_measure.h"
+#include "toolkit/terminal/text/text_measure.h"
 
 namespace {
 

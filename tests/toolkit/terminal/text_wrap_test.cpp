@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal/text_wrap.h"
+#include "toolkit/terminal/text/text_wrap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/terminal/value_char_filter.h"
+#include "toolkit/terminal/values/value_char_filter.h"
 
 namespace {
 

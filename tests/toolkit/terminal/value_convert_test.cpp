@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "toolkit/terminal/value_convert.h"
+#include "toolkit/terminal/values/value_convert.h"
 
 namespace {
 

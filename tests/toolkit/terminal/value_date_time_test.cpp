@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/terminal/value_date_time.h"
+#include "toolkit/terminal/values/value_date_time.h"
 
 namespace {
 

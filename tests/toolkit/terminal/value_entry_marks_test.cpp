@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "toolkit/terminal/value_entry_marks.h"
+#include "toolkit/terminal/values/value_entry_marks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "toolkit/terminal/value_numbers.h"
+#include "toolkit/terminal/values/value_numbers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/terminal/value_shown_char.h"
+#include "toolkit/terminal/values/value_shown_char.h"
 
 namespace {
 

@@ -1,0 +1,105 @@
+// The key queue, the shift flags and the break handling. The queue is filled
+// by the input pump (keys decoded from the terminal, or injected headless) and
+// read here; next_event and the item handlers take one key per call.
+#include "toolkit/terminal/input/keyboard.h"
+
+#include <linux/tiocl.h>
+#include <sys/ioctl.h>
+
+#include <cstring>
+#include <string>
+
+#include "toolkit/terminal/input/events_pump.h"
+#include "toolkit/terminal/input/keys.h"
+#include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/next_event.h"
+#include "toolkit/terminal/tty/terminal_io.h"
+
+KeyboardState g_keyboard;
+
+// Kitty: push flags 1 (disambiguate) 2 (press/repeat/release) 4 (alternate keys)
+// 8 (every key, modifier keys too) 16 (associated text). xterm: modifyOtherKeys 2.
+const char KEYBOARD_MODES_ON[] = "\x1b[>31u\x1b[>4;2m";
+const char KEYBOARD_MODES_OFF[] = "\x1b[<u\x1b[>4;0m";
+
+namespace {
+
+// The Linux console's modifier state (TIOCLINUX subcode 6), in BIOS layout.
+// The console numbers Ctrl as bit 2 and Alt as bit 3 like the BIOS does.
+bool console_shift_flags(uint8_t& flags) {
+    int fd = term_input_fd();
+    if (fd < 0) return false;
+    char arg = TIOCL_GETSHIFTSTATE;
+    if (ioctl(fd, TIOCLINUX, &arg) != 0) return false;
+    auto state = static_cast<uint8_t>(arg);
+    flags = static_cast<uint8_t>((state & 0x01 ? SHIFT_LEFT : 0) | (state & 0x04 ? SHIFT_CTRL : 0) |
+                                 (state & 0x08 ? SHIFT_ALT : 0));
+    return true;
+}
+
+}  // namespace
+
+void keyboard_reset() { g_keyboard = KeyboardState{}; }
+
+bool kbd_push(uint16_t key_code) {
+    if (g_keyboard.count == KBD_QUEUE_SIZE) {
+        ++g_keyboard.dropped;
+        return false;
+    }
+    g_keyboard.queue[(g_keyboard.head + g_keyboard.count) % KBD_QUEUE_SIZE] = key_code;
+    ++g_keyboard.count;
+    return true;
+}
+
+void kbd_modifier_change(uint8_t shift_bit, bool down) {
+    if (down)
+        g_keyboard.modifier_flags |= shift_bit;
+    else
+        g_keyboard.modifier_flags &= static_cast<uint8_t>(~shift_bit);
+}
+
+int16_t kbd_peek() {
+    events_poll();
+    return g_keyboard.count > 0 ? 0xFF : 0;
+}
+
+uint16_t kbd_read() {
+    while (kbd_peek() == 0) events_wait(EventsWait::INPUT);
+    uint16_t code = g_keyboard.queue[g_keyboard.head];
+    g_keyboard.head = (g_keyboard.head + 1) % KBD_QUEUE_SIZE;
+    --g_keyboard.count;
+    return code;
+}
+
+uint8_t kbd_shift_flags() {
+    uint8_t flags = 0;
+    if (term_is_linux_console() && console_shift_flags(flags)) return flags;
+    return g_keyboard.modifier_flags;
+}
+
+void input_restore_refresh() {
+    std::string extra;
+    if (mouse_reporting_on()) extra += MOUSE_REPORTING_OFF;
+    if (g_keyboard.modes_sent) extra += KEYBOARD_MODES_OFF;
+    term_set_restore_extra(extra.data(), extra.size());
+}
+
+void break_off() {
+    g_keyboard.break_is_off = true;
+    // The Linux console knows neither protocol; its modifier state is read directly.
+    if (term_backend() == TermBackend::TERMINAL && !term_is_linux_console() && !g_keyboard.modes_sent) {
+        term_write_raw(KEYBOARD_MODES_ON, std::strlen(KEYBOARD_MODES_ON));
+        g_keyboard.modes_sent = true;
+        input_restore_refresh();
+    }
+    g_events.last_shift_flags = kbd_shift_flags();
+}
+
+void break_restore() {
+    g_keyboard.break_is_off = false;
+    if (g_keyboard.modes_sent) {
+        term_write_raw(KEYBOARD_MODES_OFF, std::strlen(KEYBOARD_MODES_OFF));
+        g_keyboard.modes_sent = false;
+        input_restore_refresh();
+    }
+}

@@ -1,0 +1,100 @@
+// next_event, as the DOS toolkit polled: one pass looks at the mouse ring, then
+// the key queue, then the shift flags and the clock. Where the DOS loop spun,
+// this one sleeps in the input pump until a byte, a resize or a clock tick.
+#include "toolkit/terminal/input/next_event.h"
+
+#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/input/events_pump.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/keys.h"
+#include "toolkit/terminal/input/mouse.h"
+
+EventsState g_events;
+
+namespace {
+
+LiveClockHook g_live_clock = nullptr;
+
+// Past this the counter restarts at 4, so it never wraps below the repeat threshold.
+constexpr uint16_t HELD_COUNTER_LIMIT = 0xFFF0;
+constexpr uint16_t REPEAT_AFTER = 3;
+
+enum class Pass { EVENT, AGAIN, NOTHING };
+
+Pass mouse_pass(RunResult* event) {
+    MouseEntry entry{};
+    if (!mouse_ring_take(entry)) return Pass::NOTHING;
+    // The driver reports text positions in units of 8 (arithmetic shift).
+    auto column = static_cast<int16_t>(entry.x >> 3);
+    auto row = static_cast<int16_t>(entry.y >> 3);
+    if (column == g_events.last_column && row == g_events.last_row && entry.type == EV_MOVE)
+        return Pass::AGAIN;   // a move inside the same cell is not reported
+    g_events.last_column = column;
+    g_events.last_row = row;
+    event->column = column;
+    event->row = row;
+    event->code = static_cast<int16_t>(entry.type);
+    g_events.button_held = 0;
+    if (entry.type == EV_LEFT_UP) event->held = 0;
+    if (entry.type == EV_LEFT_DOWN) {
+        g_events.button_held = -1;
+        g_events.held_counter = 0;
+        event->held = HELD_DOWN;
+    }
+    return Pass::EVENT;
+}
+
+void clock_pass(int16_t window, RunResult* event) {
+    uint8_t flags = kbd_shift_flags();
+    if ((flags ^ g_events.last_shift_flags) & SHIFT_ALT) {
+        g_events.last_shift_flags = flags;
+        if (flags & SHIFT_ALT) {
+            event->code = EV_KEY;
+            event->key = KEY_ALT_ALONE;
+            return;
+        }
+    }
+    g_events.last_shift_flags = flags;
+    DosTime now = clock_time();
+    if (now.hundredths != g_events.last_hundredths) {
+        ++g_events.held_counter;
+        g_events.last_hundredths = now.hundredths;
+        if (now.seconds != g_events.last_seconds) {
+            g_events.last_seconds = now.seconds;
+            if (g_live_clock != nullptr) g_live_clock(window);
+        }
+    }
+    if (g_events.button_held == -1 && g_events.held_counter > REPEAT_AFTER) event->code = EV_REPEAT;
+    if (g_events.held_counter > HELD_COUNTER_LIMIT) g_events.held_counter = REPEAT_AFTER + 1;
+}
+
+}  // namespace
+
+void events_reset() {
+    g_events = EventsState{};
+    g_live_clock = nullptr;
+}
+
+void next_event_set_live_clock_hook(LiveClockHook hook) { g_live_clock = hook; }
+
+void next_event(int16_t window, RunResult* event) {
+    event->code = 0;
+    event->key = 0;
+    // Take in what came since the last call; after that every wait takes in
+    // what woke it, so a pass needs no poll of its own.
+    events_poll();
+    for (;;) {
+        Pass pass = mouse_pass(event);
+        if (pass == Pass::NOTHING) {
+            if (g_keyboard.count > 0) {
+                event->code = EV_KEY;
+                event->key = kbd_read();
+            } else {
+                clock_pass(window, event);
+            }
+        }
+        if (event->code != 0) break;
+        if (pass == Pass::NOTHING) events_wait(EventsWait::INPUT);
+    }
+    g_events.idle_waits = 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// next_event: the one stream of input events that drives the forms. It merges
+// the mouse ring, the key queue, the Alt key's state and the clock, and sleeps
+// (never spins) until one of them has something.
+#include <cstdint>
+
+#include "toolkit/terminal/input/events.h"
+
+// State kept between calls, toolkit-wide, zero at load.
+struct EventsState {
+    int16_t last_column;        // last mouse cell reported
+    int16_t last_row;
+    int16_t button_held;        // -1 while the left button is down, else 0
+    uint16_t held_counter;      // clock changes seen since the left button went down
+    uint8_t last_hundredths;    // of the clock
+    uint8_t last_seconds;
+    uint8_t last_shift_flags;   // taken at start-up by break_off
+    uint32_t idle_waits;        // headless: consecutive waits without an event
+};
+
+extern EventsState g_events;
+
+void events_reset();
+
+// The live clock: called once per change of the clock's seconds with the
+// handle of the form being run. The forms layer installs it; it ticks the
+// form's live-clock item when the form has one.
+using LiveClockHook = void (*)(int16_t window);
+void next_event_set_live_clock_hook(LiveClockHook hook);
+
+// Fills event with the next event and returns when its code is not 0:
+//   1. a mouse event from the ring, in cells (moves within a cell are dropped);
+//   2. else a key (EV_KEY);
+//   3. else KEY_ALT_ALONE when the Alt key has just gone down; else, on a clock
+//      tick, the held counter counts and once a second the live clock ticks;
+//      EV_REPEAT once the left button has been down for more than 3 ticks.
+// Mouse events therefore come before keys typed meanwhile. window names the
+// form being run, for the live clock only.
+void next_event(int16_t window, RunResult* event);

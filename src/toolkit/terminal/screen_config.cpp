@@ -1,6 +1,0 @@
-// The screen module's toolkit-wide state and its reset.
-#include "toolkit/terminal/screen_config.h"
-
-ScreenState g_screen{};
-
-void screen_state_reset() { g_screen = ScreenState{}; }

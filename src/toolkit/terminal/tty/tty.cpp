@@ -1,0 +1,314 @@
+// The tty device: raw mode, the restore and set-up bytes, and the signal
+// handlers that give the terminal back. What the handlers touch lives in one
+// struct of plain data set before they are installed; in a handler only write,
+// tcsetattr and the calls that re-raise a signal are used.
+#include "toolkit/terminal/tty/tty.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <locale.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <exception>
+
+#include "toolkit/terminal/tty/terminal_io.h"
+
+namespace {
+
+constexpr size_t RESTORE_MAX = 1024;
+constexpr size_t EXTRA_MAX = 512;
+constexpr size_t ALT_STACK_SIZE = 64 * 1024;
+
+constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGABRT,
+                                 SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE};
+constexpr int OTHER_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+struct SavedAction {
+    int signal;
+    struct sigaction action;
+};
+
+// Everything the signal handlers read. The restore bytes are kept twice: a new
+// text is built in the slot not in use, then the slot index flips, so a handler
+// never reads a half-written text.
+struct TtyDevice {
+    int out_fd = -1;
+    int wake_fd = -1;
+    termios saved{};
+    termios raw{};
+    bool have_modes = false;
+    char restore[2][RESTORE_MAX]{};
+    size_t restore_len[2]{};
+    volatile sig_atomic_t restore_slot = 0;
+    char setup[64]{};
+    size_t setup_len = 0;
+    char extra[EXTRA_MAX]{};
+    size_t extra_len = 0;
+    bool armed = false;
+    SavedAction previous[std::size(FATAL_SIGNALS) + std::size(OTHER_SIGNALS)]{};
+    stack_t previous_stack{};
+    std::terminate_handler previous_terminate = nullptr;
+    bool atexit_registered = false;
+};
+
+TtyDevice g_tty;
+alignas(16) char g_alt_stack[ALT_STACK_SIZE];
+
+constexpr const char* SETUP_BYTES = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+
+void write_all_raw(int fd, const char* bytes, size_t n) {
+    while (n > 0) {
+        ssize_t written = write(fd, bytes, n);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        bytes += written;
+        n -= static_cast<size_t>(written);
+    }
+}
+
+void build_restore() {
+    std::string bytes = tty_restore_bytes();
+    int slot = 1 - g_tty.restore_slot;
+    size_t n = std::min(bytes.size(), RESTORE_MAX);
+    memcpy(g_tty.restore[slot], bytes.data(), n);
+    g_tty.restore_len[slot] = n;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_tty.restore_slot = slot;
+}
+
+void set_action(int signal, void (*handler)(int), int flags) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+void wake() {
+    if (g_tty.wake_fd >= 0) {
+        char byte = 'w';
+        [[maybe_unused]] ssize_t ignored = write(g_tty.wake_fd, &byte, 1);
+    }
+}
+
+void on_fatal_signal(int signal) {
+    tty_restore_now();
+    // Once more with the default action: the process ends as the signal meant.
+    set_action(signal, SIG_DFL, 0);
+    raise(signal);
+}
+
+// Raw mode and the set-up bytes again, then a byte on the self-pipe so that the
+// foreground redraws everything.
+void set_up_again() {
+    if (g_tty.have_modes) {
+        tcsetattr(g_tty.out_fd, TCSADRAIN, &g_tty.raw);
+    }
+    write_all_raw(g_tty.out_fd, g_tty.setup, g_tty.setup_len);
+    wake();
+}
+
+void on_continue_signal(int) {
+    int saved_errno = errno;
+    set_up_again();
+    errno = saved_errno;
+}
+
+void on_stop_signal(int) {
+    int saved_errno = errno;
+    tty_restore_now();
+    set_action(SIGTSTP, SIG_DFL, 0);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Continued. SIGCONT has set the terminal up already, unless the stop was
+    // discarded (an orphaned process group is not stopped): then no SIGCONT
+    // comes, so set up here too; twice does no harm.
+    set_action(SIGTSTP, on_stop_signal, SA_RESTART | SA_ONSTACK);
+    set_up_again();
+    errno = saved_errno;
+}
+
+void on_resize_signal(int) {
+    int saved_errno = errno;
+    wake();
+    errno = saved_errno;
+}
+
+void on_terminate() {
+    tty_restore_now();
+    if (g_tty.previous_terminate != nullptr) {
+        g_tty.previous_terminate();
+    }
+    abort();
+}
+
+void close_at_exit() { term_close(); }
+
+}  // namespace
+
+TtyEnvironment tty_environment(int fd) {
+    TtyEnvironment env{};
+    if (const char* term = getenv("TERM")) {
+        env.term = term;
+    }
+    if (const char* colorterm = getenv("COLORTERM")) {
+        env.colorterm = colorterm;
+    }
+    // The user's locale, asked without changing the process's own.
+    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (locale != static_cast<locale_t>(0)) {
+        const char* codeset = nl_langinfo_l(CODESET, locale);
+        env.utf8_locale = codeset != nullptr &&
+                          (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+        freelocale(locale);
+    }
+    char keyboard_type = 0;
+    env.virtual_console = fd >= 0 && ioctl(fd, KDGKBTYPE, &keyboard_type) == 0;
+    return env;
+}
+
+bool tty_is_linux_console(const TtyEnvironment& env) {
+    return env.term == "linux" || env.virtual_console;
+}
+
+ColourMode tty_colour_mode(const TtyEnvironment& env) {
+    if (tty_is_linux_console(env)) {
+        return ColourMode::COLOURS_8;
+    }
+    if (env.colorterm == "truecolor" || env.colorterm == "24bit") {
+        return ColourMode::COLOURS_24BIT;
+    }
+    return ColourMode::COLOURS_16;
+}
+
+GlyphSet tty_glyph_set(const TtyEnvironment& env) {
+    return env.utf8_locale ? GlyphSet::UTF8 : GlyphSet::ASCII;
+}
+
+std::string tty_setup_bytes() { return SETUP_BYTES; }
+
+std::string tty_restore_bytes() {
+    std::string bytes = "\x1b[?2026l";
+    bytes.append(g_tty.extra, g_tty.extra_len);
+    bytes += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+    return bytes;
+}
+
+bool tty_enter_raw(int fd) {
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0) {
+        return false;
+    }
+    g_tty.saved = modes;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                            ICRNL | IXON);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    modes.c_cflag |= CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    g_tty.raw = modes;
+    if (tcsetattr(fd, TCSADRAIN, &modes) != 0) {
+        return false;
+    }
+    g_tty.have_modes = true;
+    return true;
+}
+
+void tty_arm(int out_fd, int wake_fd) {
+    g_tty.out_fd = out_fd;
+    g_tty.wake_fd = wake_fd;
+    memcpy(g_tty.setup, SETUP_BYTES, strlen(SETUP_BYTES));
+    g_tty.setup_len = strlen(SETUP_BYTES);
+    build_restore();
+
+    stack_t stack{};
+    stack.ss_sp = g_alt_stack;
+    stack.ss_size = sizeof g_alt_stack;
+    sigaltstack(&stack, &g_tty.previous_stack);
+
+    size_t k = 0;
+    for (int signal : FATAL_SIGNALS) {
+        g_tty.previous[k].signal = signal;
+        struct sigaction action{};
+        action.sa_handler = on_fatal_signal;
+        sigfillset(&action.sa_mask);
+        action.sa_flags = SA_ONSTACK;
+        sigaction(signal, &action, &g_tty.previous[k++].action);
+    }
+    void (*handlers[])(int) = {on_stop_signal, on_continue_signal, on_resize_signal};
+    for (size_t i = 0; i < std::size(OTHER_SIGNALS); ++i) {
+        g_tty.previous[k].signal = OTHER_SIGNALS[i];
+        struct sigaction action{};
+        action.sa_handler = handlers[i];
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_ONSTACK;
+        sigaction(OTHER_SIGNALS[i], &action, &g_tty.previous[k++].action);
+    }
+    g_tty.previous_terminate = std::set_terminate(on_terminate);
+    if (!g_tty.atexit_registered) {
+        atexit(close_at_exit);
+        g_tty.atexit_registered = true;
+    }
+    g_tty.armed = true;
+}
+
+void tty_restore_now() {
+    if (g_tty.out_fd < 0) {
+        return;
+    }
+    int slot = g_tty.restore_slot;
+    write_all_raw(g_tty.out_fd, g_tty.restore[slot], g_tty.restore_len[slot]);
+    if (g_tty.have_modes) {
+        tcsetattr(g_tty.out_fd, TCSADRAIN, &g_tty.saved);
+    }
+}
+
+void tty_set_restore_extra(const char* bytes, size_t n) {
+    n = std::min(n, EXTRA_MAX);
+    memcpy(g_tty.extra, bytes, n);
+    g_tty.extra_len = n;
+    build_restore();
+}
+
+void tty_disarm() {
+    if (!g_tty.armed) {
+        g_tty.out_fd = -1;
+        g_tty.wake_fd = -1;
+        g_tty.have_modes = false;
+        return;
+    }
+    for (const SavedAction& saved : g_tty.previous) {
+        sigaction(saved.signal, &saved.action, nullptr);
+    }
+    std::set_terminate(g_tty.previous_terminate);
+    g_tty.previous_terminate = nullptr;
+    // Put back the alternate stack there was (or none).
+    if (g_tty.previous_stack.ss_sp != nullptr && (g_tty.previous_stack.ss_flags & SS_DISABLE) == 0) {
+        sigaltstack(&g_tty.previous_stack, nullptr);
+    } else {
+        stack_t none{};
+        none.ss_flags = SS_DISABLE;
+        sigaltstack(&none, nullptr);
+    }
+    g_tty.armed = false;
+    g_tty.out_fd = -1;
+    g_tty.wake_fd = -1;
+    g_tty.have_modes = false;
+}

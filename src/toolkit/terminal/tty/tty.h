@@ -1,0 +1,69 @@
+#pragma once
+// The terminal device under the presenter: raw mode on a tty, the alternate
+// screen, the restore bytes built at set-up, the signal handlers that give the
+// terminal back on every way out, and the self-pipe that SIGWINCH and SIGCONT
+// write to. terminal_io.h is the interface the rest of the toolkit uses; this
+// header adds what tests and the end-to-end harness need to run the presenter on
+// a pseudo-terminal of their own.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+#include "toolkit/terminal/tty/presenter.h"
+
+// What the presenter needs to know of its terminal, taken from the process.
+struct TtyEnvironment {
+    std::string term;        // $TERM
+    std::string colorterm;   // $COLORTERM
+    bool utf8_locale;        // the character type locale's code set is UTF-8
+    bool virtual_console;    // the tty is a Linux virtual console
+};
+
+// The process's environment for the tty on fd.
+TtyEnvironment tty_environment(int fd);
+// 8 colours on the Linux console, 24-bit when $COLORTERM says truecolor or 24bit,
+// else 16 colours.
+ColourMode tty_colour_mode(const TtyEnvironment& env);
+// UTF-8 glyphs with a UTF-8 locale, else the ASCII stand-ins.
+GlyphSet tty_glyph_set(const TtyEnvironment& env);
+bool tty_is_linux_console(const TtyEnvironment& env);
+
+// Opens the presenter on a tty the caller opened (in_fd for keys, out_fd for the
+// screen; they may be the same descriptor). Takes both descriptors over: they
+// are closed by term_close, also when this fails. Same as term_open otherwise.
+bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env);
+
+// The bytes term_close sends: synchronized output off, the extra restore bytes,
+// SGR 0, default cursor shape, cursor shown, autowrap on, main screen.
+std::string tty_restore_bytes();
+// The bytes sent at set-up and again after a stop: alternate screen, cursor
+// hidden, autowrap off.
+std::string tty_setup_bytes();
+
+// Replaces write(2) for the frame writer; null puts write(2) back. Tests use it to
+// see a resize arrive in the middle of a frame.
+using TtyWriteFn = ssize_t (*)(int fd, const void* bytes, size_t n);
+void tty_set_write_function(TtyWriteFn fn);
+
+// The presenter's state on the open terminal (null while headless), for tests.
+PresenterState* tty_presenter();
+
+// ---- The device layer under terminal_io.cpp. ----
+
+// Saves the tty's modes and switches it to raw input (no echo, no line editing,
+// no signals from Ctrl-C / Ctrl-Z / Ctrl-\, 8-bit, no output processing).
+// False when fd is not a tty.
+bool tty_enter_raw(int fd);
+// Arms the restore: the handlers for INT TERM QUIT HUP ABRT SEGV BUS FPE ILL PIPE
+// (on an alternate signal stack: restore, then the signal again with its default
+// action), TSTP (restore, stop) and CONT (raw mode and set-up bytes again, then a
+// byte on wake_fd for a full redraw), WINCH (a byte on wake_fd), std::terminate
+// and, once per process, atexit(term_close).
+void tty_arm(int out_fd, int wake_fd);
+// Sends the restore bytes and puts the saved modes back. Safe in a signal handler.
+void tty_restore_now();
+// New extra restore bytes (mouse reporting off, keyboard modes off).
+void tty_set_restore_extra(const char* bytes, size_t n);
+// Handlers, alternate stack and terminate handler back as they were.
+void tty_disarm();

@@ -11,7 +11,7 @@
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
-#include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/mouse_setup.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/screen/screen_output.h"
@@ -111,22 +111,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "terminal_demo: no usable text mode\n");
         return 3;
     }
+    mouse_setup(0);
     break_off();
-    uint16_t old_mask = 0;
-    MouseHandler old_routine = nullptr;
-    if (mousedrv_reset() == -1) {
-        g_mouse.off = -1;
-    } else {
-        mousedrv_show();
-        mousedrv_swap_handler(0xFF, mousedrv_callback, &old_mask, &old_routine);
-        // As the toolkit start-up does: the pointer reaches every row of a
-        // 43-row EGA or 50-row VGA screen.
-        uint16_t adapter = g_screen.config.adapter;
-        if (more_rows && (adapter == ADAPTER_EGA || adapter == ADAPTER_VGA)) {
-            mousedrv_set_vertical_range(0, adapter == ADAPTER_EGA ? 343 : 399);
-        }
-        mousedrv_set_position(0, 0);
-    }
     cursor_hide();
 
     DemoState d{g_screen.config.rows, 0, 0, false};
@@ -145,12 +131,7 @@ int main(int argc, char** argv) {
         d.last_was_esc = esc;
     }
 
-    if (g_mouse.off == 0) {
-        uint16_t mask = 0;
-        MouseHandler routine = nullptr;
-        mousedrv_hide();
-        mousedrv_swap_handler(old_mask, old_routine, &mask, &routine);
-    }
+    mouse_shutdown();
     break_restore();
     screen_restore();
     term_close();

@@ -88,9 +88,12 @@ TEST_F(NextEvent, HoldingTheLeftButtonRepeatsAfterFourTicks) {
     uint32_t down_at = clock_ticks();
     EXPECT_EQ(next().code, EV_REPEAT);
     EXPECT_EQ(clock_ticks() - down_at, 4u);
-    // From then on every call repeats at once, without waiting for the clock.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(next().code, EV_REPEAT);
-    EXPECT_EQ(clock_ticks() - down_at, 4u);
+    // From then on one repeat per tick: each call waits for the next tick, so a
+    // held scroll arrow moves a list at the clock's pace, not the caller's.
+    for (uint32_t i = 1; i <= 20; ++i) {
+        EXPECT_EQ(next().code, EV_REPEAT);
+        EXPECT_EQ(clock_ticks() - down_at, 4u + i);
+    }
     // A key is still taken before the next repeat.
     headless_push_key(KEY_DOWN);
     EXPECT_EQ(next(), key(KEY_DOWN));

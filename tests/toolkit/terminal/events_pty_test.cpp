@@ -5,6 +5,8 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +16,7 @@
 
 #include "toolkit/terminal/time/clock.h"
 #include "toolkit/terminal/input/events.h"
+#include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
@@ -57,6 +60,15 @@ protected:
     }
     void type(const std::string& bytes) const {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // The terminal changes size; SIGWINCH reaches this process by hand, as it
+    // does not run in the pseudo-terminal's session.
+    void resize(int rows, int columns) const {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        ioctl(master_, TIOCSWINSZ, &size);
+        raise(SIGWINCH);
     }
     // Waits (briefly, for the reader thread) until the output holds text.
     bool output_has(const std::string& text) {
@@ -107,6 +119,31 @@ TEST_F(EventsPty, TheTickTimerDrivesTheClock) {
     EXPECT_GE(clock_ticks(), start + 1);
     delay_ticks(2);
     EXPECT_GE(clock_ticks(), start + 3);
+}
+
+// While the terminal is too small for the screen the program shows a notice
+// and cannot be seen: keys and clicks made then are dropped (a blind Enter must
+// not confirm the dialog under the notice); typing after the terminal is large
+// enough again arrives as usual.
+TEST_F(EventsPty, InputWhileTheTerminalIsTooSmallIsDropped) {
+    ASSERT_NE(mousedrv_reset(), -1);
+    mousedrv_swap_handler(0xFF, mousedrv_callback, nullptr, nullptr);
+    resize(20, 60);
+    events_poll();
+    term_flush();
+    ASSERT_TRUE(output_has("Romwright needs a terminal of 80 x 25"));
+    type("\r\x1b[<0;5;5M\x1b[<0;5;5m");
+    std::thread later([this] {
+        usleep(150000);
+        resize(25, 80);
+        usleep(50000);
+        type("y");
+    });
+    RunResult ev = next();
+    later.join();
+    EXPECT_EQ(ev.code, EV_KEY);
+    EXPECT_EQ(ev.key, 0x1579);
+    mousedrv_swap_handler(0, nullptr, nullptr, nullptr);
 }
 
 TEST_F(EventsPty, ModesGoOutAndIntoTheRestoreBytes) {

@@ -8,7 +8,11 @@
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/mouse_setup.h"
+#include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/screen/screen_setup.h"
 #include "toolkit/terminal/input/next_event.h"
 
 namespace {
@@ -188,11 +192,9 @@ TEST_F(MouseRing, HugeCoordinatesAreClampedNotWrapped) {
     headless_push_bytes(huge, std::char_traits<char>::length(huge));
     const char* zero = "\x1b[<0;0;0m";
     headless_push_bytes(zero, std::char_traits<char>::length(zero));
-    // The pointer stops in the last cell of its range: column 79, row 24.
-    EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_MOVED, 79 * 8, 24 * 8},
-                                                {MOUSE_LEFT_DOWN, 79 * 8, 24 * 8},
-                                                {MOUSE_MOVED, 0, 0},
-                                                {MOUSE_LEFT_UP, 0, 0}}));
+    // The pointer stops in the last cell of its range: column 79, row 24. The
+    // press lies outside the screen, so neither it nor its release is a click.
+    EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_MOVED, 79 * 8, 24 * 8}, {MOUSE_MOVED, 0, 0}}));
     EXPECT_EQ(kbd_peek(), 0);
 }
 
@@ -231,6 +233,103 @@ TEST_F(MouseRing, TerminalReportsStayInsideThePointerRange) {
     ASSERT_NE(mousedrv_reset(), -1);
     mousedrv_set_position(1000, 1000);
     EXPECT_EQ(g_mouse.y, 192);
+}
+
+// A terminal larger than the screen: a click beside or below the screen is no
+// click on the edge cell (a frame, a scroll arrow); a drag that leaves the screen
+// ends with its release on the edge.
+TEST_F(MouseRing, ClicksOutsideTheScreenAreNotDelivered) {
+    struct Case {
+        const char* name;
+        int16_t range_max;
+        const char* reports;
+        std::vector<Entry> ring;
+    };
+    const Case cases[] = {
+        {"left click right of column 79", 0, "\x1b[<0;90;3M\x1b[<0;90;3m", {{MOUSE_MOVED, 632, 16}}},
+        {"right click below row 24", 0, "\x1b[<2;10;30M\x1b[<2;10;30m", {{MOUSE_MOVED, 72, 192}}},
+        {"click below a 43-row screen", 343, "\x1b[<0;5;45M\x1b[<0;5;45m", {{MOUSE_MOVED, 32, 336}}},
+        {"press outside, release inside", 0, "\x1b[<0;100;1M\x1b[<0;3;1m",
+         {{MOUSE_MOVED, 632, 0}, {MOUSE_MOVED, 16, 0}}},
+        {"drag from the screen ends outside", 0, "\x1b[<0;78;5M\x1b[<32;95;5M\x1b[<0;95;5m",
+         {{MOUSE_MOVED, 616, 32}, {MOUSE_LEFT_DOWN, 616, 32}, {MOUSE_MOVED, 632, 32}, {MOUSE_LEFT_UP, 632, 32}}},
+        {"legacy release outside after a press inside", 0, "\x1b[<0;2;2M\x1b[<3;99;2m",
+         {{MOUSE_MOVED, 8, 8}, {MOUSE_LEFT_DOWN, 8, 8}, {MOUSE_MOVED, 632, 8}, {MOUSE_LEFT_UP, 632, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless_reset();
+        install_toolkit_handler();
+        if (c.range_max != 0) mousedrv_set_vertical_range(0, c.range_max);
+        headless_push_bytes(c.reports, std::char_traits<char>::length(c.reports));
+        EXPECT_EQ(drain_ring(), c.ring);
+        EXPECT_EQ(g_mouse.buttons, 0);
+    }
+}
+
+// Esc typed just before a mouse report, both in one read: the Esc is a key of
+// its own, not an Alt prefix that the report would swallow.
+TEST_F(MouseRing, EscBeforeAMouseReportInOneReadIsTheEscKey) {
+    const std::string x10 = "\x1b\x1b[M" + std::string{char(32 + 0), char(32 + 5), char(32 + 5)};
+    const std::string cases[] = {"\x1b\x1b[<0;5;5M", x10};
+    for (const std::string& bytes : cases) {
+        headless_reset();
+        install_toolkit_handler();
+        headless_push_bytes(bytes.data(), bytes.size());
+        headless_advance(100);
+        EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_MOVED, 32, 32}, {MOUSE_LEFT_DOWN, 32, 32}}));
+        ASSERT_EQ(kbd_peek(), 0xFF);
+        EXPECT_EQ(kbd_read(), KEY_ESC);
+        EXPECT_EQ(kbd_peek(), 0);
+    }
+}
+
+// The layer's own mouse set-up: the pointer's vertical range follows the rows
+// of the screen set up, so the last row is reachable and none below it.
+TEST_F(MouseRing, SetUpCoversTheRowsInUseAndShutDownGivesTheHandlerBack) {
+    struct Case {
+        int rows;
+        uint16_t options;
+        const char* last_row_click;   // a press on the screen's last row
+        const char* below_click;      // a press one row below it
+        int16_t last_y;
+    };
+    const Case cases[] = {
+        {25, 0, "\x1b[<0;1;25M", "\x1b[<0;1;26M", 192},
+        {43, 0, "\x1b[<0;1;43M", "\x1b[<0;1;44M", 336},
+        {50, 0, "\x1b[<0;1;50M", "\x1b[<0;1;51M", 392},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        headless_reset();
+        screen_state_reset();
+        ASSERT_EQ(screen_init_headless(c.rows, c.options), 0);
+        ASSERT_EQ(g_screen.config.rows, c.rows);
+        mouse_setup(c.options);
+        EXPECT_EQ(g_mouse.off, 0);
+        EXPECT_EQ(g_mouse.range_y_max, c.rows * 8 - 1);
+        EXPECT_EQ(g_mouse.pointer_level, 0);
+        EXPECT_EQ(g_mouse.handler, &mousedrv_callback);
+        headless_push_bytes(c.below_click, std::char_traits<char>::length(c.below_click));
+        headless_push_bytes(c.last_row_click, std::char_traits<char>::length(c.last_row_click));
+        EXPECT_EQ(drain_ring(), (std::vector<Entry>{{MOUSE_MOVED, 0, c.last_y}, {MOUSE_LEFT_DOWN, 0, c.last_y}}));
+        mouse_shutdown();
+        EXPECT_EQ(g_mouse.handler, nullptr);
+        EXPECT_EQ(g_mouse.pointer_level, -1);
+    }
+    // /p: the driver is never called; no driver: the mouse is off.
+    headless_reset();
+    mouse_setup(SCREEN_OPT_NO_MOUSE);
+    EXPECT_EQ(g_mouse.off, -1);
+    EXPECT_EQ(g_mouse.driver_calls, 0u);
+    mouse_shutdown();
+    EXPECT_EQ(g_mouse.driver_calls, 0u);
+    headless_reset();
+    headless_set_mouse_driver(false);
+    mouse_setup(0);
+    EXPECT_EQ(g_mouse.off, -1);
+    EXPECT_EQ(g_mouse.handler, nullptr);
+    screen_state_reset();
 }
 
 TEST_F(MouseRing, ReportsReachNextEventAsCells) {

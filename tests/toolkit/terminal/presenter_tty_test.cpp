@@ -21,6 +21,10 @@
 #include <thread>
 
 #include "presenter_vterm_harness.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/mouse_setup.h"
+#include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/tty/cp437.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/screen/screen_output.h"
@@ -192,7 +196,7 @@ TEST_F(PresenterTty, OpenShowsTheScreenAndCloseGivesTheTerminalBack) {
     term.feed(pty.take_through(SYNC_END));
     expect_terminal_shows_video_buffer(term);
 
-    term_set_restore_extra("\x1b[?1003l", 8);
+    term_set_mode_bytes("\x1b[?1003h", 8, "\x1b[?1003l", 8);
     term_close();
     EXPECT_EQ(term_backend(), TermBackend::HEADLESS);
     EXPECT_EQ(term_input_fd(), -1);
@@ -322,13 +326,21 @@ enum class Ending { WAIT_FOR_SIGNALS, EXIT, TERMINATE };
 
 // The child opens the pty, draws, tells the parent, then ends as asked or waits
 // for signals; on a resize or continue byte it redraws and tells the parent.
-[[noreturn]] void run_child(const Pty& pty, int ready_fd, Ending ending) {
+// With modes, the child also switches on what a running form has on: mouse
+// reporting, the keyboard modes, and a visible insert-mode cursor at (5, 31).
+[[noreturn]] void run_child(const Pty& pty, int ready_fd, Ending ending, bool with_modes = false) {
     setpgid(0, 0);
     alarm(10);  // never outlive a broken test
     screen_state_reset();
     video_buffer_reset();
     if (!tty_open_fds(pty.open_slave(), pty.open_slave(), XTERM_UTF8) || screen_init(0) != 0) {
         _exit(3);
+    }
+    if (with_modes) {
+        mouse_setup(0);
+        break_off();
+        cursor_move(5, 31);
+        cursor_shape_alt();
     }
     draw_sample();
     term_flush();
@@ -412,28 +424,43 @@ TEST(PresenterSignals, StopRestoresAndContinueSetsUpAndRedraws) {
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     if (child == 0) {
-        run_child(pty, ready[1], Ending::WAIT_FOR_SIGNALS);
+        run_child(pty, ready[1], Ending::WAIT_FOR_SIGNALS, true);
     }
     pty.start_reader();
     ASSERT_TRUE(wait_byte(ready[0]));
-    pty.take_through(SYNC_END);
+    VtermHarness term(25, 80);
+    std::string first = pty.take_through(SYNC_END);
+    term.feed(first);
+    EXPECT_NE(first.find(MOUSE_REPORTING_ON), std::string::npos);
+    EXPECT_NE(first.find(KEYBOARD_MODES_ON), std::string::npos);
+    EXPECT_TRUE(term.cursor_visible);
 
     kill(child, SIGTSTP);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
     EXPECT_TRUE(WIFSTOPPED(status));
-    EXPECT_EQ(pty.take_through(MAIN_SCREEN), tty_restore_bytes());
+    std::string restore = pty.take_through(MAIN_SCREEN);
+    term.feed(restore);
+    EXPECT_NE(restore.find(MOUSE_REPORTING_OFF), std::string::npos);
+    EXPECT_NE(restore.find(KEYBOARD_MODES_OFF), std::string::npos);
     EXPECT_TRUE(is_cooked(pty.modes()));
 
+    // Continued: exactly what was on before the stop is on again, the mouse
+    // reporting and keyboard modes, and the cursor visible in its insert shape.
     kill(child, SIGCONT);
     ASSERT_TRUE(wait_byte(ready[0]));
     std::string again = pty.take_through(SYNC_END);
     EXPECT_EQ(again.rfind(tty_setup_bytes(), 0), 0u);
+    EXPECT_NE(again.find(MOUSE_REPORTING_ON), std::string::npos);
+    EXPECT_NE(again.find(KEYBOARD_MODES_ON), std::string::npos);
     EXPECT_TRUE(is_raw(pty.modes()));
-    VtermHarness term(25, 80);
     term.feed(again);
     EXPECT_EQ(term.cell(5, 30).chars[0], uint32_t('M'));
     EXPECT_EQ(term.cell(0, 0).chars[0], cp437_to_unicode(0xB0));
+    EXPECT_TRUE(term.cursor_visible);
+    EXPECT_EQ(term.cursor_shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_EQ(term.cursor().row, 5);
+    EXPECT_EQ(term.cursor().col, 31);
 
     kill(child, SIGKILL);
     waitpid(child, &status, 0);

@@ -164,8 +164,11 @@ TEST(WrapInPlace, BreaksLinesInsideTheBuffer) {
         {"ab\tcd", 5, 32, "ab\ncd"},               // a break TAB becomes the line feed
         {"abcdefgh", 5, 32, "abcde\nfgh"},         // a line feed inserted into a long word
         {"abcdefghij", 4, 32, "abcd\nefgh\nij"},
-        {"abcdefgh", 5, 9, "abcde\ngh"},           // buffer full: the f is overwritten
-        {"abcdefghij", 4, 12, "abcd\nefgh\nj"},    // room for one insertion only
+        // A text that fills its buffer exactly has no room for a line feed inside a
+        // word: the word stays whole (no character is lost) and later breaks are made.
+        {"abcdefgh", 5, 9, "abcdefgh"},
+        {"abcdefgh ij", 5, 12, "abcdefgh\nij"},
+        {"abcdefghij", 4, 12, "abcd\nefghij"},    // room for one insertion only
         {"short", 10, 6, "short"},
         {"a\n", 5, 8, "a\n"},
         {"", 5, 4, ""},

@@ -26,6 +26,13 @@ constexpr uint64_t TICK_CATCH_UP_LIMIT = 64;
 constexpr size_t READ_CHUNK = 4096;
 
 void deliver(void* /*context*/, const ParsedInput& in) {
+    // While the terminal is too small the screen is hidden behind the notice:
+    // keys and clicks made blind are dropped, not kept for the dialog that comes
+    // back (a blind Enter would confirm it). A drag in progress is abandoned.
+    if (in.kind != ParsedInput::MODIFIER && term_too_small()) {
+        mouse_release_all();
+        return;
+    }
     switch (in.kind) {
     case ParsedInput::KEY:
         if (uint16_t code = key_map(in.key, in.mods, in.ch); code != 0) kbd_push(code);

@@ -234,6 +234,12 @@ void emit_control(KeyParser& p, uint8_t byte, uint8_t extra_mods) {
 }
 
 void emit_mouse(KeyParser& p, uint32_t button, uint32_t column, uint32_t row, bool release) {
+    // A mouse report takes no Alt: an ESC pending before it (the Esc key typed
+    // just before a mouse report came in the same read) is the Esc key itself.
+    if (p.alt) {
+        p.alt = false;
+        emit_key(p, KeyId::ESC, 0);
+    }
     ParsedInput in{};
     in.kind = ParsedInput::MOUSE;
     in.button = static_cast<uint16_t>(std::min<uint32_t>(button, 0xFFFF));
@@ -567,7 +573,9 @@ void feed_byte(KeyParser& p, uint8_t b) {
             uint32_t column = v(1) >= 32 ? v(1) - 32 : 0;
             uint32_t row = v(2) >= 32 ? v(2) - 32 : 0;
             bool release = (button & 3) == 3 && (button & (32 | 64)) == 0;
+            bool alt = p.alt;
             to_ground(p);
+            p.alt = alt;
             emit_mouse(p, button, column, row, release);
         }
         break;

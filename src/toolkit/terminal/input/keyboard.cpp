@@ -60,7 +60,8 @@ void kbd_modifier_change(uint8_t shift_bit, bool down) {
 
 int16_t kbd_peek() {
     events_poll();
-    return g_keyboard.count > 0 ? 0xFF : 0;
+    // Keys typed before the terminal became too small wait until it is large again.
+    return g_keyboard.count > 0 && !term_too_small() ? 0xFF : 0;
 }
 
 uint16_t kbd_read() {
@@ -78,10 +79,17 @@ uint8_t kbd_shift_flags() {
 }
 
 void input_restore_refresh() {
-    std::string extra;
-    if (mouse_reporting_on()) extra += MOUSE_REPORTING_OFF;
-    if (g_keyboard.modes_sent) extra += KEYBOARD_MODES_OFF;
-    term_set_restore_extra(extra.data(), extra.size());
+    std::string on;
+    std::string off;
+    if (mouse_reporting_on()) {
+        on += MOUSE_REPORTING_ON;
+        off += MOUSE_REPORTING_OFF;
+    }
+    if (g_keyboard.modes_sent) {
+        on += KEYBOARD_MODES_ON;
+        off += KEYBOARD_MODES_OFF;
+    }
+    term_set_mode_bytes(on.data(), on.size(), off.data(), off.size());
 }
 
 void break_off() {

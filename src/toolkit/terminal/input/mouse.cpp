@@ -143,6 +143,8 @@ bool mouse_ring_take(MouseEntry& entry) {
     return true;
 }
 
+void mouse_release_all() { g_mouse.buttons = 0; }
+
 void mouse_driver_report(uint16_t mask, int16_t x, int16_t y) {
     g_mouse.x = x;
     g_mouse.y = y;
@@ -156,8 +158,16 @@ void mouse_driver_report(uint16_t mask, int16_t x, int16_t y) {
 
 void mouse_terminal_report(uint16_t button, uint16_t column, uint16_t row, bool release) {
     if (button & SGR_WHEEL_OR_EXTRA) return;
-    int16_t x = in_range(cell_to_units(column), 0, MOUSE_X_MAX);
-    int16_t y = in_range(cell_to_units(row), g_mouse.range_y_min, g_mouse.range_y_max);
+    int16_t wanted_x = cell_to_units(column);
+    int16_t wanted_y = cell_to_units(row);
+    int16_t x = in_range(wanted_x, 0, MOUSE_X_MAX);
+    int16_t y = in_range(wanted_y, g_mouse.range_y_min, g_mouse.range_y_max);
+    // A terminal larger than the screen reports cells the screen does not have.
+    // A press there is no click on the edge cell the pointer is kept in: it is
+    // dropped, and so is the release of a button that was not pressed on the
+    // screen. A release that ends a drag from the screen still comes, on the
+    // edge, so that the button is not left held.
+    bool outside = wanted_x != x || wanted_y != y;
     uint16_t mask = (x != g_mouse.x || y != g_mouse.y) ? MOUSE_MOVED : 0;
     if ((button & SGR_MOTION) == 0) {
         uint16_t which = button & 3;
@@ -166,8 +176,10 @@ void mouse_terminal_report(uint16_t button, uint16_t column, uint16_t row, bool 
             if (release)
                 for (const ButtonBits& b : BUTTONS)
                     if (g_mouse.buttons & b.state) mask |= b.up;
-        } else {
-            mask |= release ? BUTTONS[which].up : BUTTONS[which].down;
+        } else if (release) {
+            if (g_mouse.buttons & BUTTONS[which].state) mask |= BUTTONS[which].up;
+        } else if (!outside) {
+            mask |= BUTTONS[which].down;
         }
     }
     if (mask != 0) mouse_driver_report(mask, x, y);

@@ -59,6 +59,10 @@ struct MouseState {
     int16_t range_y_max;     // mousedrv_set_vertical_range set it
     uint32_t driver_calls;   // every call that reached the driver (tests: /p makes none)
     bool reporting_on;       // mouse reporting switched on at the terminal
+
+    // The handler the toolkit's replaced at mouse_setup, put back at mouse_shutdown.
+    uint16_t saved_mask;
+    MouseHandler saved_handler;
 };
 
 extern MouseState g_mouse;
@@ -93,13 +97,17 @@ void mouse_split(uint16_t mask, int16_t x, int16_t y);
 // The reader's side: false when the ring is empty.
 bool mouse_ring_take(MouseEntry& entry);
 
+// The buttons count as up again without any event (input dropped while the
+// screen cannot be seen).
+void mouse_release_all();
 // The driver's side of a report: calls the handler when the report has a bit
 // of its mask. Updates the driver's position and button state.
 void mouse_driver_report(uint16_t mask, int16_t x, int16_t y);
 // A terminal mouse report (SGR numbering, 1-based cell) turned into a driver
 // report: position change, button pressed or released. The position is kept
-// inside the pointer's range, as the driver keeps its pointer. Wheel and extra
-// buttons have no PC mouse-driver event and are ignored.
+// inside the pointer's range, as the driver keeps its pointer; a press outside
+// the range is dropped, and a release there only ends a press made inside it.
+// Wheel and extra buttons have no PC mouse-driver event and are ignored.
 void mouse_terminal_report(uint16_t button, uint16_t column, uint16_t row, bool release);
 
 extern const char MOUSE_REPORTING_ON[];

@@ -8,6 +8,7 @@
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/tty/terminal_io.h"
 
 EventsState g_events;
 
@@ -39,6 +40,7 @@ Pass mouse_pass(RunResult* event) {
     if (entry.type == EV_LEFT_DOWN) {
         g_events.button_held = -1;
         g_events.held_counter = 0;
+        g_events.repeat_tick = clock_ticks();
         event->held = HELD_DOWN;
     }
     return Pass::EVENT;
@@ -64,7 +66,13 @@ void clock_pass(int16_t window, RunResult* event) {
             if (g_live_clock != nullptr) g_live_clock(window);
         }
     }
-    if (g_events.button_held == -1 && g_events.held_counter > REPEAT_AFTER) event->code = EV_REPEAT;
+    // One repeat per clock tick: a caller that asks again within the same tick
+    // waits for the next one instead of racing through a list.
+    if (g_events.button_held == -1 && g_events.held_counter > REPEAT_AFTER &&
+        clock_ticks() != g_events.repeat_tick) {
+        g_events.repeat_tick = clock_ticks();
+        event->code = EV_REPEAT;
+    }
     if (g_events.held_counter > HELD_COUNTER_LIMIT) g_events.held_counter = REPEAT_AFTER + 1;
 }
 
@@ -84,6 +92,13 @@ void next_event(int16_t window, RunResult* event) {
     // what woke it, so a pass needs no poll of its own.
     events_poll();
     for (;;) {
+        // Nothing is delivered while the screen is hidden behind the notice
+        // that the terminal is too small; a held button stops repeating.
+        if (term_too_small()) {
+            g_events.button_held = 0;
+            events_wait(EventsWait::INPUT);
+            continue;
+        }
         Pass pass = mouse_pass(event);
         if (pass == Pass::NOTHING) {
             if (g_keyboard.count > 0) {

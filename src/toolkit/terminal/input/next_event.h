@@ -12,6 +12,7 @@ struct EventsState {
     int16_t last_row;
     int16_t button_held;        // -1 while the left button is down, else 0
     uint16_t held_counter;      // clock changes seen since the left button went down
+    uint32_t repeat_tick;       // clock tick of the last EV_REPEAT (or of the press)
     uint8_t last_hundredths;    // of the clock
     uint8_t last_seconds;
     uint8_t last_shift_flags;   // taken at start-up by break_off
@@ -33,7 +34,8 @@ void next_event_set_live_clock_hook(LiveClockHook hook);
 //   2. else a key (EV_KEY);
 //   3. else KEY_ALT_ALONE when the Alt key has just gone down; else, on a clock
 //      tick, the held counter counts and once a second the live clock ticks;
-//      EV_REPEAT once the left button has been down for more than 3 ticks.
+//      EV_REPEAT once the left button has been down for more than 3 ticks,
+//      then one EV_REPEAT per tick (a call in between waits for the next tick).
 // Mouse events therefore come before keys typed meanwhile. window names the
 // form being run, for the live clock only.
 void next_event(int16_t window, RunResult* event);

@@ -103,11 +103,20 @@ void wrap_in_place(char* text, int16_t width, int16_t size) {
         wrap_measure(&brk_const, width);
         char* brk = text + (brk_const - text);
         if (*brk == TEXT_END) return;
-        if (!text_is_blank(*brk) && *brk != TEXT_LINE_FEED && length + 1 < size) {
-            // A word cut in two: make room for the line feed, NUL included.
-            std::memmove(brk + 1, brk, static_cast<size_t>(length - (brk - text)) + 1);
-            ++length;
+        if (text_is_blank(*brk) || *brk == TEXT_LINE_FEED) {
+            *brk = TEXT_LINE_FEED;
+            p = brk + 1;
+            continue;
         }
+        // A word cut in two: the line feed needs one more byte. Without room
+        // the word stays whole rather than lose a character; whoever draws the
+        // text wraps it again anyway.
+        if (length + 1 >= size) {
+            p = brk;
+            continue;
+        }
+        std::memmove(brk + 1, brk, static_cast<size_t>(length - (brk - text)) + 1);
+        ++length;
         *brk = TEXT_LINE_FEED;
         p = brk + 1;
     }

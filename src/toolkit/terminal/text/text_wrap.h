@@ -47,7 +47,7 @@ void wrap_extent(const char* text, int16_t* lines, int16_t* widest, int16_t widt
 // width: a blank or line feed that ends a wrapped line becomes a line feed; a
 // word cut in two gets a line feed inserted before the rest of the word, the
 // rest of the text moving one byte to the right. When the buffer has no room
-// for one more byte, the first character of the rest of the word is overwritten
-// by the line feed instead (that character is lost). The text stays
+// for one more byte the word is left whole (its line stays longer than the
+// width) and no character is lost; later breaks are still made. The text stays
 // zero-terminated within `size` bytes.
 void wrap_in_place(char* text, int16_t width, int16_t size);

@@ -127,8 +127,10 @@ uint8_t cursor_style(const CursorState& cursor) {
 
 // Cursor position, shape and visibility after the cells.
 void place_cursor(const FrameSource& frame, PresenterState& state, std::string& out) {
+    bool known = state.cursor_known;
+    state.cursor_known = true;
     if (!cursor_on_screen(frame)) {
-        if (state.cursor_visible) {
+        if (state.cursor_visible || !known) {
             out += "\x1b[?25l";
             state.cursor_visible = false;
         }
@@ -136,19 +138,22 @@ void place_cursor(const FrameSource& frame, PresenterState& state, std::string& 
     }
     move_cursor(state, out, frame.cursor.row, frame.cursor.column);
     uint8_t style = cursor_style(frame.cursor);
-    if (style != state.cursor_style) {
+    if (style != state.cursor_style || !known) {
         out += "\x1b[";
         append_number(out, style);
         out += " q";
         state.cursor_style = style;
     }
-    if (!state.cursor_visible) {
+    if (!state.cursor_visible || !known) {
         out += "\x1b[?25h";
         state.cursor_visible = true;
     }
 }
 
 bool cursor_needs_update(const FrameSource& frame, const PresenterState& state) {
+    if (!state.cursor_known) {
+        return true;
+    }
     if (!cursor_on_screen(frame)) {
         return state.cursor_visible;
     }
@@ -186,6 +191,7 @@ void presenter_reset(PresenterState& state, ColourMode mode, GlyphSet glyphs, ui
     state.cursor_column = -1;
     // The set-up hid the cursor; the rest of the terminal's state is unknown.
     state.cursor_visible = false;
+    state.cursor_known = true;
 }
 
 void presenter_resize(PresenterState& state, uint16_t term_rows, uint16_t term_columns) {
@@ -193,6 +199,7 @@ void presenter_resize(PresenterState& state, uint16_t term_rows, uint16_t term_c
     state.term_columns = term_columns;
     state.full_redraw = true;
     state.notice_shown = false;
+    state.cursor_known = false;
 }
 
 FrameSource frame_source_from_video() {

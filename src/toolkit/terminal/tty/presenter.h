@@ -38,6 +38,8 @@ struct PresenterState {
     bool rendition_known;
     bool cursor_visible;
     uint8_t cursor_style;    // DECSCUSR value last sent; 0 none yet
+    bool cursor_known;       // false: visibility and shape are sent again whatever
+                             // the terminal had (after a resize, stop or continue)
 };
 
 // The DECSCUSR styles used: a blinking block for the tall (overwrite) cursor and
@@ -48,7 +50,9 @@ constexpr uint8_t CURSOR_STYLE_UNDERLINE = 3;
 // A fresh state for a terminal of the given size: the first frame redraws fully.
 void presenter_reset(PresenterState& state, ColourMode mode, GlyphSet glyphs, uint16_t term_rows,
                      uint16_t term_columns);
-// The terminal changed size: the next frame redraws fully (or shows the notice).
+// The terminal changed size, or was given back and set up again around a stop:
+// the next frame redraws fully (or shows the notice), the cursor's visibility
+// and shape included.
 void presenter_resize(PresenterState& state, uint16_t term_rows, uint16_t term_columns);
 // The frame the video buffer holds now.
 FrameSource frame_source_from_video();

@@ -230,4 +230,13 @@ void term_flush_if_due() {
     }
 }
 
-void term_set_restore_extra(const char* bytes, size_t n) { tty_set_restore_extra(bytes, n); }
+bool term_too_small() {
+    if (g_term.backend != TermBackend::TERMINAL || !g_term.presenter) {
+        return false;
+    }
+    return g_term.presenter->term_columns < SCREEN_COLUMNS || g_term.presenter->term_rows < g_video.rows;
+}
+
+void term_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t off_len) {
+    tty_set_mode_bytes(on, on_len, off, off_len);
+}

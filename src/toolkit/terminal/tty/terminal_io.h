@@ -14,5 +14,8 @@ void term_handle_resize();             // drain the pipe, re-read the size, sche
 void term_write_raw(const char* bytes, size_t n);  // out-of-band bytes: BEL, mouse mode switches
 bool term_is_linux_console();          // TERM=linux or a virtual console (speaker ioctls work)
 void term_flush();                     // send the damaged cells of the video buffer now
-void term_flush_if_due();              // the same, at most ~60 times a second (called from the tick)
-void term_set_restore_extra(const char* bytes, size_t n); // extra restore bytes (mouse off, keyboard modes off)
+void term_flush_if_due();
+bool term_too_small();                 // the terminal is smaller than the screen: the notice shows              // the same, at most ~60 times a second (called from the tick)
+// The modes switched on at the terminal (mouse reporting, keyboard modes): "on"
+// is sent again after a stop, "off" is part of the restore bytes.
+void term_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t off_len);

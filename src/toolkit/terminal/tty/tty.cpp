@@ -36,9 +36,9 @@ struct SavedAction {
     struct sigaction action;
 };
 
-// Everything the signal handlers read. The restore bytes are kept twice: a new
-// text is built in the slot not in use, then the slot index flips, so a handler
-// never reads a half-written text.
+// Everything the signal handlers read. The restore bytes and the set-up bytes
+// sent after a stop are kept twice each: a new text is built in the slot not in
+// use, then the slot index flips, so a handler never reads a half-written text.
 struct TtyDevice {
     int out_fd = -1;
     int wake_fd = -1;
@@ -48,10 +48,13 @@ struct TtyDevice {
     char restore[2][RESTORE_MAX]{};
     size_t restore_len[2]{};
     volatile sig_atomic_t restore_slot = 0;
-    char setup[64]{};
-    size_t setup_len = 0;
-    char extra[EXTRA_MAX]{};
+    char setup[2][RESTORE_MAX]{};
+    size_t setup_len[2]{};
+    volatile sig_atomic_t setup_slot = 0;
+    char extra[EXTRA_MAX]{};       // what turns off the modes switched on since
     size_t extra_len = 0;
+    char extra_on[EXTRA_MAX]{};    // what turns them on again
+    size_t extra_on_len = 0;
     bool armed = false;
     SavedAction previous[std::size(FATAL_SIGNALS) + std::size(OTHER_SIGNALS)]{};
     stack_t previous_stack{};
@@ -86,6 +89,16 @@ void build_restore() {
     g_tty.restore_len[slot] = n;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     g_tty.restore_slot = slot;
+
+    // After a stop: the set-up bytes and every mode that was on before it.
+    std::string again = tty_setup_bytes();
+    again.append(g_tty.extra_on, g_tty.extra_on_len);
+    slot = 1 - g_tty.setup_slot;
+    n = std::min(again.size(), RESTORE_MAX);
+    memcpy(g_tty.setup[slot], again.data(), n);
+    g_tty.setup_len[slot] = n;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_tty.setup_slot = slot;
 }
 
 void set_action(int signal, void (*handler)(int), int flags) {
@@ -110,13 +123,14 @@ void on_fatal_signal(int signal) {
     raise(signal);
 }
 
-// Raw mode and the set-up bytes again, then a byte on the self-pipe so that the
-// foreground redraws everything.
+// Raw mode, the set-up bytes and the modes that were on again, then a byte on
+// the self-pipe so that the foreground redraws everything (the cursor too).
 void set_up_again() {
     if (g_tty.have_modes) {
         tcsetattr(g_tty.out_fd, TCSADRAIN, &g_tty.raw);
     }
-    write_all_raw(g_tty.out_fd, g_tty.setup, g_tty.setup_len);
+    int slot = g_tty.setup_slot;
+    write_all_raw(g_tty.out_fd, g_tty.setup[slot], g_tty.setup_len[slot]);
     wake();
 }
 
@@ -202,6 +216,11 @@ GlyphSet tty_glyph_set(const TtyEnvironment& env) {
 
 std::string tty_setup_bytes() { return SETUP_BYTES; }
 
+std::string tty_continue_bytes() {
+    int slot = g_tty.setup_slot;
+    return std::string(g_tty.setup[slot], g_tty.setup_len[slot]);
+}
+
 std::string tty_restore_bytes() {
     std::string bytes = "\x1b[?2026l";
     bytes.append(g_tty.extra, g_tty.extra_len);
@@ -234,8 +253,6 @@ bool tty_enter_raw(int fd) {
 void tty_arm(int out_fd, int wake_fd) {
     g_tty.out_fd = out_fd;
     g_tty.wake_fd = wake_fd;
-    memcpy(g_tty.setup, SETUP_BYTES, strlen(SETUP_BYTES));
-    g_tty.setup_len = strlen(SETUP_BYTES);
     build_restore();
 
     stack_t stack{};
@@ -280,10 +297,13 @@ void tty_restore_now() {
     }
 }
 
-void tty_set_restore_extra(const char* bytes, size_t n) {
-    n = std::min(n, EXTRA_MAX);
-    memcpy(g_tty.extra, bytes, n);
-    g_tty.extra_len = n;
+void tty_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t off_len) {
+    on_len = std::min(on_len, EXTRA_MAX);
+    off_len = std::min(off_len, EXTRA_MAX);
+    memcpy(g_tty.extra_on, on, on_len);
+    g_tty.extra_on_len = on_len;
+    memcpy(g_tty.extra, off, off_len);
+    g_tty.extra_len = off_len;
     build_restore();
 }
 

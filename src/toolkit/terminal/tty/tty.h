@@ -63,7 +63,12 @@ bool tty_enter_raw(int fd);
 void tty_arm(int out_fd, int wake_fd);
 // Sends the restore bytes and puts the saved modes back. Safe in a signal handler.
 void tty_restore_now();
-// New extra restore bytes (mouse reporting off, keyboard modes off).
-void tty_set_restore_extra(const char* bytes, size_t n);
+// The modes the input side has switched on: the bytes that switch them on again
+// after a stop (sent with the set-up bytes) and those that switch them off in
+// the restore bytes.
+void tty_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t off_len);
+// The bytes sent when the process continues after a stop: the set-up bytes,
+// then the "on" bytes of the modes that were on.
+std::string tty_continue_bytes();
 // Handlers, alternate stack and terminate handler back as they were.
 void tty_disarm();

@@ -1,0 +1,74 @@
+// The focus moving between items.
+#include "toolkit/forms/focus_move.h"
+
+#include <algorithm>
+
+#include "toolkit/forms/focus_mark.h"
+#include "toolkit/forms/form_scroll.h"
+#include "toolkit/forms/forms_state.h"
+#include "toolkit/forms/help_window.h"
+#include "toolkit/forms/item_geometry.h"
+#include "toolkit/forms/paint_form.h"
+#include "toolkit/forms/status_lines.h"
+
+namespace {
+
+bool same_colours(const WindowRec& w, int16_t old_item, int16_t new_item) {
+    const ItemRec& a = w.items[old_item];
+    const ItemRec& b = w.items[new_item];
+    return w.sections[b.section].current_text_attribute == w.sections[a.section].text_attribute &&
+           b.current_value_attribute == a.value_attribute &&
+           b.current_label_attribute == a.label_attribute;
+}
+
+void draw_section_part(int16_t window, const WindowRec& w, int16_t s, bool current) {
+    if (s < 0 || s >= w.section_count) return;
+    const SectionRec& sec = w.sections[s];
+    if (sec.top_row >= w.scroll_top + w.client_rows || sec.top_row + sec.height < w.scroll_top) return;
+    int skip = sec.top_row < w.scroll_top ? w.scroll_top - sec.top_row : 0;
+    int row = w.first_client_row + std::max(0, sec.top_row - w.scroll_top);
+    draw_section(window, s, static_cast<int16_t>(skip), static_cast<int16_t>(row),
+                 static_cast<int16_t>(w.last_client_row - row + 1), current);
+}
+
+}  // namespace
+
+void redraw_sections(int16_t window, int16_t old_section, int16_t new_section) {
+    const WindowRec* w = form_window(window);
+    if (w == nullptr) return;
+    draw_section_part(window, *w, old_section, false);
+    draw_section_part(window, *w, new_section, true);
+}
+
+void focus_move(int16_t window, int16_t old_item, int16_t new_item) {
+    WindowRec* w = form_window(window);
+    if (w == nullptr) return;
+    bool section_changed = false;
+    if (old_item >= 0 && old_item < w->item_count) {
+        const FocusMark& mark = w->focus;
+        if (mark.item != nullptr && mark.row >= w->first_client_row &&
+            mark.row + mark.rows - 1 <= w->last_client_row)
+            focus_remove(window);
+        section_changed = new_item >= 0 && w->items[old_item].section != w->items[new_item].section;
+        w->focus.item = nullptr;
+    }
+    if (new_item < 0 || new_item >= w->item_count) return;
+    HelpBox& help = g_forms.help;
+    g_forms.help_overlaps = 0;
+    help.first_line = 0;
+    help.text = w->items[new_item].descriptor->help;
+    if (scroll_into_view(window, section_changed ? -1 : 0, new_item) == 0) {
+        if (section_changed && same_colours(*w, old_item, new_item)) section_changed = false;
+        // The help window, when one is open, is placed again by the help window's
+        // own code; here it only has to leave the old place.
+        help_close(window);
+        if (section_changed) {
+            redraw_sections(window, w->items[old_item].section, w->items[new_item].section);
+        } else if (old_item >= 0 && item_visible(*w, old_item)) {
+            ScreenRect r = item_value_rect(*w, old_item);
+            draw_item_value(window, old_item, 0, r.row, r.height, w->items[old_item].current_value_attribute);
+        }
+    }
+    status_line(window);
+    hint_line(window);
+}

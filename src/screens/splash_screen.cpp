@@ -1,0 +1,266 @@
+// The splash: the decision between the picture and the text title screen, the
+// picture shown on the alternate screen of /dev/tty until a key comes, and the
+// text title screen. The terminal device layer keeps the saved modes and gives
+// the terminal back on an ending signal while either screen waits.
+#include "screens/splash_screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/program_state.h"
+#include "screens/pcx_image.h"
+#include "screens/splash_lookup.h"
+#include "toolkit/terminal/tty/tty.h"
+
+extern char** environ;
+
+namespace {
+
+// The rest of a key sent as a sequence arrives within this time.
+constexpr int KEY_SEQUENCE_MS = 30;
+// Input kept while one key is read in full; longer bursts are cut there.
+constexpr size_t KEY_INPUT_MAX = 4096;
+
+constexpr const char* PICTURE_SCREEN_ON = "\x1b[?1049h\x1b[?25l\x1b[2J";
+constexpr const char* CLEAR_SCREEN = "\x1b[2J";
+constexpr const char* KITTY_DELETE_IMAGES = "\x1b_Ga=d\x1b\\";
+
+struct TextLine {
+    int row;
+    int column;
+    const char* text;
+};
+
+// The text title screen, positions counted from 1.
+constexpr TextLine TEXT_TITLE[] = {
+    {8, 27, "Romwright"},
+    {10, 34, "Release 3.0"},
+    {24, 31, "<Enter> to continue"},
+};
+
+std::string cursor_to(int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+void write_all(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    while (n > 0) {
+        ssize_t written = write(fd, p, n);
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (errno == EAGAIN) {
+                pollfd out{fd, POLLOUT, 0};
+                poll(&out, 1, 100);
+            }
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        p += written;
+        n -= static_cast<size_t>(written);
+    }
+}
+
+// Appends what arrives within KEY_SEQUENCE_MS of the last byte.
+void read_rest(int fd, std::string& input) {
+    char buffer[256];
+    while (input.size() < KEY_INPUT_MAX) {
+        pollfd in{fd, POLLIN, 0};
+        int ready = poll(&in, 1, KEY_SEQUENCE_MS);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0 || (in.revents & POLLIN) == 0) {
+            return;
+        }
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return;
+        }
+        input.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// Sleeps in poll until one key has been read in full. A terminal that hangs up
+// or fails ends the wait too.
+void wait_for_key(int fd) {
+    char buffer[256];
+    for (;;) {
+        pollfd in{fd, POLLIN, 0};
+        int ready = poll(&in, 1, -1);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if ((in.revents & POLLIN) == 0) {
+            return;
+        }
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return;
+        }
+        std::string input(buffer, static_cast<size_t>(got));
+        read_rest(fd, input);
+        if (splash_input_is_key(input)) {
+            return;
+        }
+    }
+}
+
+// The facts splash_plan needs about the terminal on fd.
+SplashTerminal terminal_facts(int fd) {
+    SplashTerminal term;
+    term.tty = fd >= 0 && isatty(fd);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        term.env.emplace_back(*entry);
+    }
+    if (!term.tty) {
+        return term;
+    }
+    term.utf8 = tty_environment(fd).utf8_locale;
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        term.columns = size.ws_col;
+        term.rows = size.ws_row;
+        term.cell_width = static_cast<uint16_t>(size.ws_xpixel / size.ws_col);
+        term.cell_height = static_cast<uint16_t>(size.ws_ypixel / size.ws_row);
+    } else {
+        term.columns = 80;
+        term.rows = 25;
+    }
+    return term;
+}
+
+bool env_term_usable(const std::vector<std::string>& env) {
+    for (const std::string& entry : env) {
+        if (entry.rfind("TERM=", 0) == 0) {
+            return entry.size() > 5 && entry != "TERM=dumb";
+        }
+    }
+    return false;
+}
+
+// The picture on the terminal until a key comes; false when raw mode cannot be
+// set (nothing has been written then).
+bool show_picture(int fd, const SplashPlan& plan) {
+    if (!tty_enter_raw(fd)) {
+        return false;
+    }
+    tty_arm(fd, -1);
+    write_all(fd, plan.show);
+    wait_for_key(fd);
+    write_all(fd, plan.hide);
+    tty_restore_now();
+    tty_disarm();
+    return true;
+}
+
+}  // namespace
+
+bool splash_input_is_key(const std::string& input) {
+    if (input.size() >= 2 && input[0] == '\x1b') {
+        const char kind = input[1];
+        return kind != '_' && kind != 'P' && kind != ']';
+    }
+    return !input.empty();
+}
+
+SplashPlan splash_plan(uint16_t options, const SplashTerminal& term, const std::string& current,
+                       const std::vector<std::string>& data_folders) {
+    SplashPlan plan;
+    if ((options & DISPLAY_MONO) != 0) {
+        plan.way = SplashWay::TEXT_MONOCHROME;
+        return plan;
+    }
+    if (!term.tty) {
+        plan.way = SplashWay::TEXT_NO_TERMINAL;
+        return plan;
+    }
+    plan.graphics = splash_graphics(term.env);
+    if (!env_term_usable(term.env) || (plan.graphics == SplashGraphics::SYMBOLS && !term.utf8)) {
+        plan.way = SplashWay::TEXT_NO_GRAPHICS;
+        return plan;
+    }
+    plan.picture = splash_find_picture(current, data_folders);
+    if (plan.picture.empty()) {
+        plan.way = SplashWay::TEXT_NO_PICTURE;
+        return plan;
+    }
+    std::vector<uint8_t> bytes;
+    PcxImage image;
+    if (!splash_read_file(plan.picture, bytes) ||
+        pcx_decode(bytes.data(), bytes.size(), image) != PcxStatus::OK) {
+        plan.way = SplashWay::TEXT_BAD_PICTURE;
+        return plan;
+    }
+    std::string rendered = splash_render(image, term, plan.graphics);
+    if (rendered.empty()) {
+        plan.way = SplashWay::TEXT_NO_GRAPHICS;
+        return plan;
+    }
+    plan.way = SplashWay::PICTURE;
+    plan.show = PICTURE_SCREEN_ON + rendered;
+    plan.hide = plan.graphics == SplashGraphics::KITTY ? KITTY_DELETE_IMAGES : "";
+    plan.hide += CLEAR_SCREEN;
+    return plan;
+}
+
+void splash_screen(uint16_t options) {
+    if ((options & DISPLAY_MONO) != 0) {
+        text_splash();
+        return;
+    }
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    SplashPlan plan = splash_plan(options, terminal_facts(fd), ".", splash_data_folders());
+    const bool shown = plan.way == SplashWay::PICTURE && show_picture(fd, plan);
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!shown) {
+        text_splash();
+    }
+}
+
+std::string text_splash_screen() {
+    std::string bytes = "\x1b[?1049h\x1b[?25l\x1b[2J";
+    for (const TextLine& line : TEXT_TITLE) {
+        bytes += cursor_to(line.row, line.column);
+        bytes += line.text;
+    }
+    bytes += cursor_to(1, 1);
+    return bytes;
+}
+
+std::string text_splash_restore() { return "\x1b[?25h\x1b[?1049l"; }
+
+void text_splash_on(std::FILE* out, std::FILE* in) {
+    std::fputs(text_splash_screen().c_str(), out);
+    std::fflush(out);
+    std::fgetc(in);
+    std::fputs(text_splash_restore().c_str(), out);
+    std::fflush(out);
+}
+
+void text_splash() {
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    if (terminal) {
+        tty_arm(STDOUT_FILENO, -1);
+    }
+    text_splash_on(stdout, stdin);
+    if (terminal) {
+        tty_disarm();
+    }
+}

@@ -1,0 +1,353 @@
+// The splash: which screen is shown for which terminal, options and picture
+// file, where the picture is looked for, what the picture and the text title
+// screen put on a terminal (read back through libvterm), and the key wait's
+// view of terminal replies.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vterm.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "screens/pcx_image.h"
+#include "screens/splash_lookup.h"
+#include "screens/splash_render.h"
+#include "screens/splash_screen.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+// A terminal emulator in the test: bytes in, text and cursor out.
+struct Vterm {
+    VTerm* vt;
+    VTermScreen* screen;
+    bool cursor_visible = true;
+
+    Vterm(int rows, int columns) {
+        vt = vterm_new(rows, columns);
+        vterm_set_utf8(vt, 1);
+        screen = vterm_obtain_screen(vt);
+        static const VTermScreenCallbacks callbacks = [] {
+            VTermScreenCallbacks c{};
+            c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+                if (prop == VTERM_PROP_CURSORVISIBLE) {
+                    static_cast<Vterm*>(user)->cursor_visible = value->boolean;
+                }
+                return 1;
+            };
+            return c;
+        }();
+        vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_enable_altscreen(screen, 1);
+        vterm_screen_reset(screen, 1);
+    }
+    ~Vterm() { vterm_free(vt); }
+    Vterm(const Vterm&) = delete;
+    Vterm& operator=(const Vterm&) = delete;
+
+    void feed(const std::string& bytes) {
+        vterm_input_write(vt, bytes.data(), bytes.size());
+        vterm_screen_flush_damage(screen);
+    }
+    VTermScreenCell cell(int row, int column) const {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
+        return c;
+    }
+    // The row as text, trailing blanks dropped.
+    std::string line(int row, int columns) const {
+        std::string text;
+        for (int column = 0; column < columns; ++column) {
+            uint32_t ch = cell(row, column).chars[0];
+            text += ch == 0 ? ' ' : ch < 0x80 ? char(ch) : '#';
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    VTermPos cursor() const {
+        VTermPos pos{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+        return pos;
+    }
+};
+
+std::vector<uint8_t> built_picture() { return read_bytes(ROMWRIGHT_SPLASH_PICTURE); }
+
+SplashTerminal xterm() {
+    SplashTerminal term;
+    term.tty = true;
+    term.env = {"TERM=xterm-256color", "HOME=/nowhere"};
+    term.utf8 = true;
+    term.columns = 80;
+    term.rows = 25;
+    return term;
+}
+
+TEST(SplashPlan, PictureOrTextTitleScreen) {
+    TempDir good, missing, corrupt, garbage;
+    write_bytes(good.path + "/zuzez30.pcx", built_picture());
+    std::vector<uint8_t> cut = built_picture();
+    cut.resize(cut.size() / 2);
+    write_bytes(corrupt.path + "/zuzez30.pcx", cut);
+    write_file(garbage.path + "/zuzez30.pcx", "not a picture at all\n");
+
+    auto with = [](auto change) {
+        SplashTerminal term = xterm();
+        change(term);
+        return term;
+    };
+    struct Case {
+        const char* name;
+        uint16_t options;
+        SplashTerminal term;
+        std::string folder;
+        SplashWay way;
+        SplashGraphics graphics;
+    };
+    const Case cases[] = {
+        {"block symbols", 0, xterm(), good.path, SplashWay::PICTURE, SplashGraphics::SYMBOLS},
+        {"kitty images", 0, with([](SplashTerminal& t) { t.env = {"TERM=xterm-kitty"}; }),
+         good.path, SplashWay::PICTURE, SplashGraphics::KITTY},
+        {"sixels", 0, with([](SplashTerminal& t) { t.env = {"TERM=foot"}; }), good.path,
+         SplashWay::PICTURE, SplashGraphics::SIXEL},
+        {"kitty images need no UTF-8",
+         0, with([](SplashTerminal& t) { t.env = {"TERM=xterm-kitty"}; t.utf8 = false; }),
+         good.path, SplashWay::PICTURE, SplashGraphics::KITTY},
+        {"other display options", 0x0E, xterm(), good.path, SplashWay::PICTURE,
+         SplashGraphics::SYMBOLS},
+        {"/m", 0x01, xterm(), good.path, SplashWay::TEXT_MONOCHROME, SplashGraphics::SYMBOLS},
+        {"/m with the others", 0x0F, xterm(), good.path, SplashWay::TEXT_MONOCHROME,
+         SplashGraphics::SYMBOLS},
+        {"not a terminal", 0, with([](SplashTerminal& t) { t.tty = false; }), good.path,
+         SplashWay::TEXT_NO_TERMINAL, SplashGraphics::SYMBOLS},
+        {"no picture", 0, xterm(), missing.path, SplashWay::TEXT_NO_PICTURE,
+         SplashGraphics::SYMBOLS},
+        {"picture cut in half", 0, xterm(), corrupt.path, SplashWay::TEXT_BAD_PICTURE,
+         SplashGraphics::SYMBOLS},
+        {"not a picture", 0, xterm(), garbage.path, SplashWay::TEXT_BAD_PICTURE,
+         SplashGraphics::SYMBOLS},
+        {"block symbols without UTF-8", 0, with([](SplashTerminal& t) { t.utf8 = false; }),
+         good.path, SplashWay::TEXT_NO_GRAPHICS, SplashGraphics::SYMBOLS},
+        {"dumb terminal", 0, with([](SplashTerminal& t) { t.env = {"TERM=dumb"}; }), good.path,
+         SplashWay::TEXT_NO_GRAPHICS, SplashGraphics::SYMBOLS},
+        {"no $TERM", 0, with([](SplashTerminal& t) { t.env = {"HOME=/"}; }), good.path,
+         SplashWay::TEXT_NO_GRAPHICS, SplashGraphics::SYMBOLS},
+        {"one row", 0, with([](SplashTerminal& t) { t.rows = 1; }), good.path,
+         SplashWay::TEXT_NO_GRAPHICS, SplashGraphics::SYMBOLS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplashPlan plan = splash_plan(c.options, c.term, c.folder, {});
+        EXPECT_EQ(int(plan.way), int(c.way));
+        EXPECT_EQ(int(plan.graphics), int(c.graphics));
+        if (c.way == SplashWay::PICTURE) {
+            EXPECT_EQ(plan.show.rfind("\x1b[?1049h\x1b[?25l\x1b[2J", 0), 0u);
+            EXPECT_EQ(plan.show.find('\n'), std::string::npos);
+            EXPECT_EQ(plan.hide.substr(plan.hide.size() - 4), "\x1b[2J");
+        } else {
+            EXPECT_TRUE(plan.show.empty());
+        }
+    }
+}
+
+TEST(SplashPlan, EachGraphicsSendsItsOwnKindOfPicture) {
+    TempDir folder;
+    write_bytes(folder.path + "/zuzez30.pcx", built_picture());
+    SplashTerminal kitty = xterm();
+    kitty.env = {"TERM=xterm-kitty"};
+    SplashPlan plan = splash_plan(0, kitty, folder.path, {});
+    EXPECT_NE(plan.show.find("\x1b_G"), std::string::npos);
+    EXPECT_EQ(plan.hide, "\x1b_Ga=d\x1b\\\x1b[2J");   // the image goes with the screen
+
+    SplashTerminal foot = xterm();
+    foot.env = {"TERM=foot"};
+    plan = splash_plan(0, foot, folder.path, {});
+    EXPECT_NE(plan.show.find("\x1bP"), std::string::npos);
+    EXPECT_EQ(plan.hide, "\x1b[2J");
+}
+
+TEST(SplashLookup, CurrentFolderFirstInAnyCaseThenTheDataFolders) {
+    TempDir current, data1, data2, empty;
+    write_file(data1.path + "/zuzez30.pcx", "1");
+    write_file(data2.path + "/zuzez30.pcx", "2");
+    EXPECT_EQ(splash_find_picture(empty.path, {data1.path, data2.path}), data1.path + "/zuzez30.pcx");
+    EXPECT_EQ(splash_find_picture(empty.path, {empty.path, data2.path}), data2.path + "/zuzez30.pcx");
+    EXPECT_EQ(splash_find_picture(empty.path, {}), "");
+    write_file(current.path + "/ZuZeZ30.PCX", "c");
+    EXPECT_EQ(splash_find_picture(current.path, {data1.path}), current.path + "/ZuZeZ30.PCX");
+    write_file(current.path + "/zuzez30.pcx", "exact");
+    EXPECT_EQ(splash_find_picture(current.path, {data1.path}), current.path + "/zuzez30.pcx");
+    // A folder of that name is no picture.
+    mkdir((empty.path + "/ZUZEZ30.PCX").c_str(), 0700);
+    EXPECT_EQ(splash_find_picture(empty.path, {data2.path}), data2.path + "/zuzez30.pcx");
+
+    // The found file is what the plan decodes: a bad one in the current folder
+    // hides a good one in a data folder.
+    TempDir good;
+    write_bytes(good.path + "/zuzez30.pcx", built_picture());
+    SplashPlan plan = splash_plan(0, xterm(), current.path, {good.path});
+    EXPECT_EQ(int(plan.way), int(SplashWay::TEXT_BAD_PICTURE));
+    EXPECT_EQ(plan.picture, current.path + "/zuzez30.pcx");
+    plan = splash_plan(0, xterm(), empty.path, {good.path});
+    EXPECT_EQ(int(plan.way), int(SplashWay::PICTURE));
+    EXPECT_EQ(plan.picture, good.path + "/zuzez30.pcx");
+}
+
+TEST(SplashLookup, DataFoldersLieBesideTheProgram) {
+    std::vector<std::string> folders = splash_data_folders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].substr(folders[0].size() - 19), "/../share/romwright");
+    EXPECT_EQ(folders[1].substr(folders[1].size() - 16), "/share/romwright");
+    // This test runs from the build folder's tests/, so the installed form
+    // (../share/romwright) reaches the picture the build drew; the program,
+    // one level up, reaches it through the second form.
+    TempDir empty;
+    std::string found = splash_find_picture(empty.path, folders);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(read_bytes(found), built_picture());
+}
+
+TEST(SplashLookup, FilesTooLargeOrMissingAreNotRead) {
+    TempDir folder;
+    std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(splash_read_file(folder.path + "/none.pcx", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(splash_read_file(folder.path, bytes));   // a folder
+    std::string big = folder.path + "/big.pcx";
+    std::FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, long(SPLASH_FILE_MAX), SEEK_SET);
+    std::fputc(0, f);
+    std::fclose(f);
+    EXPECT_FALSE(splash_read_file(big, bytes));
+    write_file(folder.path + "/small.pcx", "abc");
+    ASSERT_TRUE(splash_read_file(folder.path + "/small.pcx", bytes));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{'a', 'b', 'c'}));
+}
+
+// Block symbols at 80 x 25: the 4:3 picture with cells twice as high as wide is
+// 64 columns by 24 rows, centred, the last row left free.
+TEST(SplashRender, SymbolsFillTheCentreOfTheScreen) {
+    std::vector<uint8_t> file = built_picture();
+    PcxImage image;
+    ASSERT_EQ(pcx_decode(file.data(), file.size(), image), PcxStatus::OK);
+    SplashTerminal term = xterm();
+    std::string bytes = splash_render(image, term, SplashGraphics::SYMBOLS);
+    ASSERT_FALSE(bytes.empty());
+    Vterm screen(25, 80);
+    screen.feed(bytes);
+    auto painted = [&](int row, int column) {
+        VTermScreenCell c = screen.cell(row, column);
+        // chafa paints some cells as a blank in reverse video.
+        return c.chars[0] > ' ' || !VTERM_COLOR_IS_DEFAULT_BG(&c.bg) ||
+               (c.attrs.reverse && !VTERM_COLOR_IS_DEFAULT_FG(&c.fg));
+    };
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const bool inside = row < 24 && column >= 8 && column < 72;
+            ASSERT_EQ(painted(row, column), inside) << "row " << row << " column " << column;
+        }
+    }
+}
+
+TEST(SplashRender, PlacementAndTooSmallScreens) {
+    EXPECT_EQ(splash_place("ab\ncd", 3, 5), "\x1b[3;5Hab\x1b[4;5Hcd");
+    EXPECT_EQ(splash_place("", 1, 1), "\x1b[1;1H");
+    PcxImage image;
+    image.width = 2;
+    image.height = 2;
+    image.rgba.assign(16, 0x80);
+    SplashTerminal term = xterm();
+    term.columns = 1;
+    EXPECT_EQ(splash_render(image, term, SplashGraphics::SYMBOLS), "");
+    image.rgba.resize(12);   // fewer bytes than the size says
+    EXPECT_EQ(splash_render(image, xterm(), SplashGraphics::SYMBOLS), "");
+}
+
+TEST(SplashRender, GraphicsFromTheEnvironment) {
+    struct Case {
+        std::vector<std::string> env;
+        SplashGraphics graphics;
+    };
+    const Case cases[] = {
+        {{"TERM=xterm-kitty"}, SplashGraphics::KITTY},
+        {{"TERM=foot"}, SplashGraphics::SIXEL},
+        {{"TERM=mlterm"}, SplashGraphics::SIXEL},
+        {{"TERM=xterm-256color"}, SplashGraphics::SYMBOLS},
+        {{"TERM=linux"}, SplashGraphics::SYMBOLS},
+        {{}, SplashGraphics::SYMBOLS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.empty() ? "no environment" : c.env[0]);
+        EXPECT_EQ(int(splash_graphics(c.env)), int(c.graphics));
+    }
+}
+
+TEST(SplashKey, TerminalRepliesAreNotKeys) {
+    struct Case {
+        std::string input;
+        bool key;
+    };
+    const Case cases[] = {
+        {"a", true},   {"\r", true},  {"\x1b", true}, {"\x1b[A", true}, {"\x1b[15~", true},
+        {"\x03", true}, {"", false},   {"\x1b_Gi=1;OK\x1b\\", false},
+        {"\x1bP1$r0m\x1b\\", false}, {"\x1b]11;rgb:0/0/0\x07", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(splash_input_is_key(c.input), c.key);
+    }
+}
+
+// The text title screen as a terminal shows it, and the terminal afterwards.
+TEST(TextSplash, ScreenPictureAndOneCharacterRead) {
+    char* written = nullptr;
+    size_t written_size = 0;
+    std::FILE* out = open_memstream(&written, &written_size);
+    char typed[] = "\nnext";
+    std::FILE* in = fmemopen(typed, sizeof typed - 1, "r");
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    text_splash_on(out, in);
+    EXPECT_EQ(std::fgetc(in), 'n');   // only the Enter was taken
+    std::fclose(in);
+    std::fclose(out);
+    std::string bytes(written, written_size);
+    std::free(written);
+    const std::string screen_bytes = text_splash_screen();
+    ASSERT_EQ(bytes, screen_bytes + text_splash_restore());
+
+    Vterm term(25, 80);
+    term.feed("$ romwright");
+    term.feed(screen_bytes);
+    std::vector<std::string> picture;
+    for (int row = 0; row < 25; ++row) picture.push_back(term.line(row, 80));
+    std::vector<std::string> expected(25);
+    expected[7] = std::string(26, ' ') + "Romwright";
+    expected[9] = std::string(33, ' ') + "Release 3.0";
+    expected[23] = std::string(30, ' ') + "<Enter> to continue";
+    EXPECT_EQ(picture, expected);
+    EXPECT_EQ(term.cursor().row, 0);
+    EXPECT_EQ(term.cursor().col, 0);
+    EXPECT_FALSE(term.cursor_visible);
+
+    term.feed(text_splash_restore());
+    EXPECT_EQ(term.line(0, 80), "$ romwright");
+    EXPECT_EQ(term.line(7, 80), "");
+    EXPECT_TRUE(term.cursor_visible);
+}
+
+TEST(TextSplash, EndOfInputEndsTheWait) {
+    char* written = nullptr;
+    size_t written_size = 0;
+    std::FILE* out = open_memstream(&written, &written_size);
+    std::FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_NE(in, nullptr);
+    text_splash_on(out, in);
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_EQ(std::string(written, written_size), text_splash_screen() + text_splash_restore());
+    std::free(written);
+}
+
+}  // namespace

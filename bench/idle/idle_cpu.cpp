@@ -1,9 +1,13 @@
-// Measures what an idle form costs: next_event waiting for a key on a real
-// pseudo-terminal for about five seconds, with the tick timer, the busy hook
-// and mouse reporting on as in a running program. The CPU time the process
-// used (getrusage) is set against the wall time and printed next to the
-// target of 1 % of one core. A child process plays the terminal: it drains
-// the program's output and types a key when the time is up.
+// Measures what a waiting form costs, on a real pseudo-terminal with mouse
+// reporting, the keyboard modes and the busy hook on as in a running program:
+//   1. next_event waiting for a key for about five seconds: the times the
+//      process was woken (voluntary context switches; target 0 a second) and
+//      its CPU time (getrusage) against the wall time;
+//   2. the left button held for about three seconds: the CPU time (target
+//      below 2 % of one core) and the EV_REPEAT rate against the clock's
+//      18.2 ticks a second.
+// A child process plays the terminal: it drains the program's output, types a
+// key when the idle time is up, then holds the button and lets it go.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "toolkit/terminal/time/clock.h"
 #include "toolkit/terminal/input/events.h"
@@ -26,7 +31,10 @@
 namespace {
 
 constexpr double IDLE_SECONDS = 5.0;
+constexpr double HOLD_SECONDS = 3.0;
 constexpr double TARGET_PERCENT = 1.0;
+constexpr double HELD_TARGET_PERCENT = 2.0;
+constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
 
 double seconds(const timespec& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9; }
 
@@ -53,11 +61,30 @@ double scheduler_seconds() {
     return seconds(t);
 }
 
+// The process's voluntary context switches: each is one sleep and wake.
+long wake_ups() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    long n = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1) break;
+    std::fclose(f);
+    return n;
+}
+
+void send(int master, const char* bytes) {
+    size_t n = std::strlen(bytes);
+    if (write(master, bytes, n) != static_cast<ssize_t>(n)) _exit(1);
+}
+
 // The terminal's side: read everything the program writes, type 'q' once the
-// idle time is over, and keep reading until the program closes its side.
+// idle time is over, then press the left button on cell (9, 4), release it
+// after the hold time and type 'q' again; keep reading until the program
+// closes its side.
 [[noreturn]] void play_terminal(int master) {
     double start = now_seconds();
-    bool typed = false;
+    int step = 0;
     char buffer[4096];
     for (;;) {
         pollfd p{master, POLLIN, 0};
@@ -67,8 +94,13 @@ double scheduler_seconds() {
         } else if (p.revents & (POLLHUP | POLLERR)) {
             _exit(0);
         }
-        if (!typed && now_seconds() - start >= IDLE_SECONDS) {
-            typed = write(master, "q", 1) == 1;
+        double t = now_seconds() - start;
+        if (step == 0 && t >= IDLE_SECONDS) {
+            send(master, "q\x1b[<0;10;5M");
+            step = 1;
+        } else if (step == 1 && t >= IDLE_SECONDS + HOLD_SECONDS) {
+            send(master, "\x1b[<0;10;5mq");
+            step = 2;
         }
     }
 }
@@ -116,7 +148,7 @@ int main() {
     double wall_start = now_seconds();
     double cpu_start = rusage_seconds();
     double sched_start = scheduler_seconds();
-    uint32_t ticks_start = clock_ticks();
+    long wakes_start = wake_ups();
     RunResult ev{};
     do {
         next_event(100, &ev);
@@ -124,7 +156,18 @@ int main() {
     double wall = now_seconds() - wall_start;
     double cpu = rusage_seconds() - cpu_start;
     double sched = scheduler_seconds() - sched_start;
-    uint32_t ticks = clock_ticks() - ticks_start;
+    long wakes = wake_ups() - wakes_start;
+
+    // The button held: repeats come once a tick until it is let go.
+    double hold_start = now_seconds();
+    double hold_sched_start = scheduler_seconds();
+    long repeats = 0;
+    do {
+        next_event(100, &ev);
+        if (ev.code == EV_REPEAT) ++repeats;
+    } while (!(ev.code == EV_KEY && ev.key == 0x1071));
+    double hold_wall = now_seconds() - hold_start;
+    double hold_sched = scheduler_seconds() - hold_sched_start;
 
     tick_hook_remove();
     break_restore();
@@ -134,9 +177,20 @@ int main() {
 
     double percent = wall > 0 ? 100.0 * cpu / wall : 0;
     double sched_percent = wall > 0 ? 100.0 * sched / wall : 0;
+    // One wake is the key that ends the wait.
+    long idle_wakes = wakes > 0 ? wakes - 1 : 0;
+    double wakes_per_second = wall > 0 ? static_cast<double>(idle_wakes) / wall : 0;
+    double hold_percent = hold_wall > 0 ? 100.0 * hold_sched / hold_wall : 0;
+    double repeat_rate = hold_wall > 0 ? static_cast<double>(repeats) / hold_wall : 0;
     std::printf("idle next_event on a pty: %.3f %% of one core over %.2f s (getrusage; target < %.1f %%) %s\n",
                 percent, wall, TARGET_PERCENT, percent < TARGET_PERCENT ? "ok" : "OVER TARGET");
     std::printf("  the same by the scheduler's clock: %.3f %%\n", sched_percent);
-    std::printf("clock ticks while idle: %u (%.1f per second, 18.2 expected)\n", ticks, ticks / wall);
+    std::printf("idle wake-ups besides the key that ends the wait: %ld in %.2f s, %.2f per second "
+                "(target 0; the clock ticks %.1f a second) %s\n",
+                idle_wakes, wall, wakes_per_second, TICKS_PER_SECOND, idle_wakes == 0 ? "ok" : "OVER TARGET");
+    std::printf("held button: %.3f %% of one core over %.2f s (scheduler's clock; target < %.1f %%) %s\n",
+                hold_percent, hold_wall, HELD_TARGET_PERCENT, hold_percent < HELD_TARGET_PERCENT ? "ok" : "OVER TARGET");
+    std::printf("  EV_REPEAT: %ld, %.1f per second against %.1f clock ticks a second (ratio %.2f)\n", repeats,
+                repeat_rate, TICKS_PER_SECOND, repeat_rate / TICKS_PER_SECOND);
     return 0;
 }

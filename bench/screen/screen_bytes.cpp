@@ -4,6 +4,7 @@
 // highlight of 45 cells moving to the next row, and a full repaint. Counts
 // bytes only; no timing.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "toolkit/terminal/screen/colour_schemes.h"
@@ -71,6 +72,26 @@ void report(const char* what, size_t bytes, size_t target) {
                 bytes <= target ? "ok" : "OVER");
 }
 
+// The bytes one typed character costs in a colour mode: the menu screen drawn
+// and shown, then 'K' typed into the field with the cursor one cell on.
+size_t one_cell_bytes(ColourMode mode, std::string* bytes_out = nullptr) {
+    screen_state_reset();
+    if (screen_init_headless(25) != 0) return 0;
+    PresenterState state;
+    presenter_reset(state, mode, GlyphSet::UTF8, 25, 80);
+    draw_menu_screen();
+    const uint8_t field = scheme_attr(g_screen.config.scheme_table, 6, ROLE_CUR_VALUE);
+    screen_fill(' ', field, 20, 16, 30);
+    cursor_move(16, 30);
+    flush_bytes(state);
+    screen_put_text("K", 1, 16, 30, field);
+    cursor_move(16, 31);
+    std::string bytes;
+    presenter_render(frame_source_from_video(), state, bytes);
+    if (bytes_out != nullptr) *bytes_out = bytes;
+    return bytes.size();
+}
+
 }  // namespace
 
 int main() {
@@ -101,10 +122,18 @@ int main() {
     screen_set_attr(scheme_attr(schemes, 6, ROLE_FOCUS_BAR), MENU_WIDTH, MENU_ROW + 1, MENU_COLUMN);
     size_t highlight = flush_bytes(state);
 
+    std::string dump24, dump16;
+    size_t one_cell_24 = one_cell_bytes(ColourMode::COLOURS_24BIT, &dump24);
+    if (getenv("DUMP")) { for (char c : dump24) std::printf(c == 27 ? "<ESC>" : "%c", c); std::printf("\n"); one_cell_bytes(ColourMode::COLOURS_16, &dump16); for (char c : dump16) std::printf(c == 27 ? "<ESC>" : "%c", c); std::printf("\n"); }
+    size_t one_cell_16 = one_cell_bytes(ColourMode::COLOURS_16);
+
     std::printf("presenter output, 16-colour mode, 80 x 25\n");
     report("one-cell change", one_cell, 32);
     report("one-row highlight of 45 cells moved down a row", highlight, 300);
     report("full repaint of a menu screen", full, 16 * 1024);
     std::printf("highlight move / full repaint: %.3f\n", double(highlight) / double(full));
+    std::printf("presenter output, 24-bit colour mode, 80 x 25\n");
+    report("one-cell change", one_cell_24, 32);
+    std::printf("24-bit / 16-colour one-cell change: %.3f\n", double(one_cell_24) / double(one_cell_16));
     return 0;
 }

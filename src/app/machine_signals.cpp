@@ -1,13 +1,10 @@
-// The machine signals on Linux. The speaker is the console's PC speaker where the
-// controlling terminal is a Linux virtual console (KIOCSOUND takes the same timer
-// divisors the PC uses), and the terminal bell elsewhere. The DOS routine counts
-// 98,303 loops on and 196,606 off; here a beep is 100 ms on and 200 ms off, the
-// same 1 : 2 rhythm.
+// The machine signals on Linux, on the terminal layer's speaker (the console's PC
+// speaker where the controlling terminal is a Linux virtual console, the bell
+// elsewhere). The DOS routine counts 98,303 loops on and 196,606 off; here a
+// beep is 100 ms on and 200 ms off, the same 1 : 2 rhythm.
 #include "app/machine_signals.h"
 
 #include <fcntl.h>
-#include <linux/kd.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +13,7 @@
 #include <ctime>
 
 #include "bios/machine_events.h"
+#include "toolkit/terminal/time/speaker.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
@@ -37,7 +35,7 @@ volatile sig_atomic_t g_console_fd = -1;
 // A tone must not outlive the process: a signal that ends the alarm turns the
 // console speaker off first.
 void silence_and_reraise(int sig) {
-    if (g_console_fd >= 0) ioctl(g_console_fd, KIOCSOUND, 0);
+    speaker_off(g_console_fd, true);
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -45,7 +43,7 @@ void silence_and_reraise(int sig) {
 Speaker open_speaker() {
     Speaker s;
     s.fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (s.fd >= 0 && ioctl(s.fd, KIOCSOUND, 0) == 0) {
+    if (speaker_is_console(s.fd)) {
         s.console = true;
         g_console_fd = s.fd;
         for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) signal(sig, silence_and_reraise);
@@ -69,14 +67,9 @@ void sleep_ms(long ms) {
 }
 
 void beep(const Speaker& s, unsigned divisor) {
-    if (s.console) {
-        ioctl(s.fd, KIOCSOUND, divisor);
-    } else if (s.fd >= 0) {
-        ssize_t ignored = write(s.fd, "\a", 1);
-        (void)ignored;
-    }
+    speaker_on(s.fd, s.console, divisor);
     sleep_ms(BEEP_ON_MS);
-    if (s.console) ioctl(s.fd, KIOCSOUND, 0);
+    speaker_off(s.fd, s.console);
     sleep_ms(BEEP_OFF_MS);
 }
 

@@ -17,6 +17,7 @@
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
 #include "operations/automatic_update.h"
+#include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
 
@@ -108,6 +109,12 @@ int romwright_main(int argc, char** argv) {
 
     if (protected_mode_active()) {
         std::printf("%s\n", VIRTUAL_86_TEXT);
+        return EXIT_REFUSED;
+    }
+    // The screens need a terminal; there is no other way to show them.
+    if (!term_available()) {
+        std::printf("%s: the interactive run needs a terminal: standard input is not one and "
+                    "/dev/tty cannot be opened\n", st.program_name);
         return EXIT_REFUSED;
     }
     return run_interactive();

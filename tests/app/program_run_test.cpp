@@ -68,6 +68,17 @@ TEST(ProgramRun, ProtectedModeRefusesTheInteractiveRun) {
               "memory.\n");
 }
 
+// Without a terminal (no controlling one, standard input not one) the
+// interactive run cannot show anything: it refuses with one line and status 1.
+TEST(ProgramRun, InteractiveRunWithoutATerminalIsRefused) {
+    TempMachine tm(standard_toml());
+    ProgramRun r = run_program({machine_arg(tm)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "romwright: the interactive run needs a terminal: standard input is not one and "
+              "/dev/tty cannot be opened\n");
+}
+
 TEST(ProgramRun, BadMachinesAreRefusedWithOneLineAndNothingWritten) {
     struct Case {
         const char* what;
@@ -108,7 +119,7 @@ TEST(ProgramRun, WrongSizedFlashFileIsNeverResized) {
 TEST(ProgramRun, DefaultMachineIsCreatedOnFirstRun) {
     TempDir home;
     ProgramRun r = run_program({}, home.path, "", "", 20000, {"HOME=" + home.path, "XDG_DATA_HOME="});
-    EXPECT_EQ(r.status, 1);   // the interactive screens are not in this build
+    EXPECT_EQ(r.status, 1);   // no terminal in the test: the interactive run is refused
     std::string m = home.path + "/.local/share/romwright/machine";
     EXPECT_TRUE(fs::is_directory(m + "/A"));
     EXPECT_EQ(fs::file_size(m + "/system-bios.bin"), 262144u);

@@ -70,7 +70,7 @@ TEST(TerminalDemo, DrawsItsScreenAndGivesTheTerminalBack) {
         // Title 1Fh: bright white on blue. Colour row: background i under digit i.
         E2eCell t = s.cell(0, 5);
         if (c.colorterm) {
-            EXPECT_EQ(t.fg, e2e_rgb(255, 255, 255));
+            EXPECT_EQ(t.fg, e2e_indexed(231));   // white: the 256-colour cube's exact entry
             EXPECT_EQ(t.bg, e2e_rgb(0, 0, 170));
         } else {
             EXPECT_EQ(t.fg, e2e_indexed(15));

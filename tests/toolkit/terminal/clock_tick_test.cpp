@@ -59,7 +59,7 @@ TEST_F(ClockTick, DosTimeFollowsTheTicks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ticks);
-        g_clock.ticks = c.ticks;
+        clock_set_ticks(c.ticks);
         DosTime t = clock_time();
         EXPECT_EQ(t.hours, c.time.hours);
         EXPECT_EQ(t.minutes, c.time.minutes);

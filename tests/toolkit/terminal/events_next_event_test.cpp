@@ -7,12 +7,14 @@
 
 #include "toolkit/terminal/time/clock.h"
 #include "toolkit/terminal/input/events.h"
+#include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/key_parser.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/input/next_event.h"
+#include "toolkit/terminal/time/tick.h"
 
 namespace {
 
@@ -103,6 +105,38 @@ TEST_F(NextEvent, HoldingTheLeftButtonRepeatsAfterFourTicks) {
     EXPECT_EQ(next().code, EV_LEFT_UP);
     headless_on_idle([] { headless_push_key(KEY_F1); });
     EXPECT_EQ(next(), key(KEY_F1));
+}
+
+// An idle wait sleeps until input comes: no tick wakes it. Only what needs the
+// clock (a held button, a busy indicator, a live clock, a delay) or a pending
+// Esc bounds the sleep.
+TEST_F(NextEvent, OnlyWhatNeedsTheClockWakesAWait) {
+    const int64_t tick_us = static_cast<int64_t>(clock_tick_due_us(1)) + 1;
+    EXPECT_EQ(events_wait_timeout_us(EventsWait::INPUT), -1);
+    EXPECT_GT(events_wait_timeout_us(EventsWait::TICK), 0);
+    EXPECT_LE(events_wait_timeout_us(EventsWait::TICK), tick_us);
+
+    cell(MOUSE_LEFT_DOWN, 3, 3);
+    EXPECT_EQ(next().code, EV_LEFT_DOWN);
+    EXPECT_GT(events_wait_timeout_us(EventsWait::INPUT), 0);
+    EXPECT_LE(events_wait_timeout_us(EventsWait::INPUT), tick_us);
+    cell(MOUSE_LEFT_UP, 3, 3);
+    EXPECT_EQ(next().code, EV_LEFT_UP);
+    EXPECT_EQ(events_wait_timeout_us(EventsWait::INPUT), -1);
+
+    for (uint8_t need : {TICK_NEED_BUSY, TICK_NEED_LIVE_CLOCK}) {
+        tick_need(need, true);
+        EXPECT_LE(events_wait_timeout_us(EventsWait::INPUT), tick_us);
+        EXPECT_GE(events_wait_timeout_us(EventsWait::INPUT), 0);
+        tick_need(need, false);
+        EXPECT_EQ(events_wait_timeout_us(EventsWait::INPUT), -1);
+    }
+
+    headless_push_bytes("\x1b", 1);
+    EXPECT_GE(events_wait_timeout_us(EventsWait::INPUT), 0);
+    EXPECT_LE(events_wait_timeout_us(EventsWait::INPUT), int64_t{PARSER_ESC_TIMEOUT_MS} * 1000);
+    EXPECT_EQ(next(), key(KEY_ESC));
+    EXPECT_EQ(events_wait_timeout_us(EventsWait::INPUT), -1);
 }
 
 TEST_F(NextEvent, AnyOtherMouseEventEndsTheRepeatStream) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -97,7 +98,7 @@ RunResult next() {
 }
 
 TEST_F(EventsPty, TypedBytesArriveAsKeys) {
-    ASSERT_EQ(term_backend(), TermBackend::TERMINAL);
+    ASSERT_TRUE(term_is_open());
     type("\x1b[A" "q\x1b[1;5H");
     const uint16_t expected[] = {KEY_UP, 0x1071, KEY_CTRL_HOME};
     for (uint16_t code : expected) {
@@ -143,6 +144,40 @@ TEST_F(EventsPty, InputWhileTheTerminalIsTooSmallIsDropped) {
     later.join();
     EXPECT_EQ(ev.code, EV_KEY);
     EXPECT_EQ(ev.key, 0x1579);
+    mousedrv_swap_handler(0, nullptr, nullptr, nullptr);
+}
+
+// The times this thread went to sleep and was woken (voluntary switches).
+long wake_ups() {
+    FILE* f = fopen("/proc/thread-self/status", "r");
+    if (f == nullptr) return -1;
+    char line[256];
+    long n = -1;
+    while (fgets(line, sizeof line, f) != nullptr)
+        if (sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1) break;
+    fclose(f);
+    return n;
+}
+
+// A form waiting for a key, with mouse reporting and the busy hook installed
+// as while running, sleeps until the key comes: no clock tick wakes it.
+TEST_F(EventsPty, AnIdleWaitIsNotWokenByTheClock) {
+    ASSERT_NE(mousedrv_reset(), -1);
+    mousedrv_swap_handler(0xFF, mousedrv_callback, nullptr, nullptr);
+    tick_set_busy_hook([] {});
+    tick_hook_install();
+    std::thread later([this] {
+        usleep(600000);   // about 11 ticks
+        type("q");
+    });
+    long before = wake_ups();
+    RunResult ev = next();
+    long after = wake_ups();
+    later.join();
+    EXPECT_EQ(ev.key, 0x1071);
+    ASSERT_GE(before, 0);
+    EXPECT_LE(after - before, 2) << "woken " << after - before << " times while idle";
+    tick_hook_remove();
     mousedrv_swap_handler(0, nullptr, nullptr, nullptr);
 }
 

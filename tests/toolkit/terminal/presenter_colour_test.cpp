@@ -28,7 +28,8 @@ TEST(PresenterColour, SgrFromAnUnknownState) {
         {0x8C, true, C16, "\x1b[0;91;100m"},
         {0x9F, false, C8, "\x1b[0;1;5;37;44m"},
         {0xF0, true, C8, "\x1b[0;30;47m"},     // no bright background with 8 colours
-        {0x07, true, C24, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+        {0x07, true, C24, "\x1b[0;38;2;170;170;170;48;5;16m"},   // black: the 256-colour cube's exact entry
+        {0xF0, true, C24, "\x1b[0;38;5;16;48;5;231m"},           // and white
         {0xE6, true, C24, "\x1b[0;38;2;170;85;0;48;2;255;255;85m"},
     };
     for (const Case& c : cases) {

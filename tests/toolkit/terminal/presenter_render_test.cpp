@@ -48,6 +48,8 @@ size_t count_of(const std::string& haystack, const std::string& needle) {
     return n;
 }
 
+std::string S(const char* bytes) { return bytes; }
+
 TEST(PresenterRender, ExactBytesOfSmallChanges) {
     struct Case {
         const char* name;
@@ -57,30 +59,35 @@ TEST(PresenterRender, ExactBytesOfSmallChanges) {
     const Case cases[] = {
         {"nothing changed: nothing sent", [](Drawn&) {}, ""},
         {"one character: a move and the character", [](Drawn& d) { d.put(5, 10, "X"); },
-         SYNC_BEGIN + "\x1b[6;11HX" + SYNC_END},
+         S("\x1b[6;11HX")},
         {"one attribute: only the colour that changed",
          [](Drawn& d) { d.put(5, 10, " ", 0x1E); },
-         SYNC_BEGIN + "\x1b[6;11H\x1b[93m " + SYNC_END},
+         S("\x1b[6;11H\x1b[93m ")},
         {"two changes a short gap apart: the gap is written again",
          [](Drawn& d) { d.put(0, 0, "a"), d.put(0, 3, "d"); },
-         SYNC_BEGIN + "\x1b[Ha  d" + SYNC_END},
+         S("\x1b[Ha  d")},
         {"two changes far apart on a row: a column move",
          [](Drawn& d) { d.put(3, 0, "a"), d.put(3, 40, "b"); },
-         SYNC_BEGIN + "\x1b[4Ha\x1b[41Gb" + SYNC_END},
+         S("\x1b[4Ha\x1b[41Gb")},
         {"a change at the start of the next row: CR LF",
          [](Drawn& d) { d.put(3, 79, "a"), d.put(4, 0, "b"); },
-         SYNC_BEGIN + "\x1b[4;80Ha\r\nb" + SYNC_END},
+         S("\x1b[4;80Ha\r\nb")},
         {"the cursor shown: moved there, block shape, made visible",
          [](Drawn& d) { d.cursor = CursorState{5, 10, 3, 7}; },
-         SYNC_BEGIN + "\x1b[6;11H\x1b[1 q\x1b[?25h" + SYNC_END},
+         S("\x1b[6;11H\x1b[1 q\x1b[?25h")},
         {"a glyph that may draw wide: the next cell is positioned again",
          [](Drawn& d) { d.put(2, 5, "\x03x"); },
-         SYNC_BEGIN + "\x1b[3;6H\xe2\x99\xa5\x1b[7Gx" + SYNC_END},
+         S("\x1b[3;6H\xe2\x99\xa5\x1b[7Gx")},
         {"runs of one attribute: colours set once per run, only what changes",
          [](Drawn& d) { d.put(4, 2, "Save", 0x8F), d.put(5, 2, "Exit", 0xF9); },
-         SYNC_BEGIN + "\x1b[5;3H\x1b[100mSave\x1b[6;3H\x1b[94;107mExit" + SYNC_END},
+         S("\x1b[5;3H\x1b[100mSave\x1b[6;3H\x1b[94;107mExit")},
+        // A frame of more than a few cells comes between synchronized-output
+        // marks, so that the terminal shows it whole; a small one goes without.
+        {"a frame longer than 64 bytes: between the marks",
+         [](Drawn& d) { d.put(9, 0, std::string(70, 'z').c_str()); },
+         SYNC_BEGIN + "\x1b[10H" + std::string(70, 'z') + SYNC_END},
         {"a NUL cell shows as a blank", [](Drawn& d) { d.cells[0] = make_cell(0, 0x1F); },
-         SYNC_BEGIN + "\x1b[H " + SYNC_END},
+         S("\x1b[H ")},
     };
     for (const Case& c : cases) {
         Drawn drawn;
@@ -96,7 +103,7 @@ TEST(PresenterRender, OneCellChangeStaysSmallInEachColourMode) {
         Drawn drawn(mode);
         // A character and its foreground, in the middle of the screen.
         drawn.put(12, 40, "K", 0x1E);
-        size_t limit = mode == ColourMode::COLOURS_24BIT ? 48 : 32;
+        size_t limit = 32;
         EXPECT_LE(drawn.render().size(), limit) << int(mode);
     }
 }

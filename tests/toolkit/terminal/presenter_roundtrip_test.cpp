@@ -47,6 +47,11 @@ std::string indexed_mismatch(const char* what, const VTermColor& colour, int ind
 }
 
 std::string rgb_mismatch(const char* what, const VTermColor& colour, uint32_t rgb) {
+    // Black and white come as the 256-colour cube's exact entries 16 and 231.
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        bool exact = (colour.indexed.idx == 16 && rgb == 0x000000) || (colour.indexed.idx == 231 && rgb == 0xFFFFFF);
+        return exact ? "" : std::string(" ") + what + " indexed, not an exact colour";
+    }
     if (!VTERM_COLOR_IS_RGB(&colour)) {
         return std::string(" ") + what + " not RGB";
     }

@@ -183,7 +183,7 @@ TEST_F(PresenterTty, OpenShowsTheScreenAndCloseGivesTheTerminalBack) {
     pty.start_reader();
     termios before = pty.modes();
     ASSERT_TRUE(tty_open_fds(pty.open_slave(), pty.open_slave(), XTERM_UTF8));
-    EXPECT_EQ(term_backend(), TermBackend::TERMINAL);
+    EXPECT_TRUE(term_is_open());
     EXPECT_TRUE(is_raw(pty.modes()));
     EXPECT_GE(term_input_fd(), 0);
     EXPECT_GE(term_resize_fd(), 0);
@@ -198,7 +198,7 @@ TEST_F(PresenterTty, OpenShowsTheScreenAndCloseGivesTheTerminalBack) {
 
     term_set_mode_bytes("\x1b[?1003h", 8, "\x1b[?1003l", 8);
     term_close();
-    EXPECT_EQ(term_backend(), TermBackend::HEADLESS);
+    EXPECT_FALSE(term_is_open());
     EXPECT_EQ(term_input_fd(), -1);
     std::string restore = pty.take_through(MAIN_SCREEN);
     EXPECT_EQ(restore, tty_restore_bytes());

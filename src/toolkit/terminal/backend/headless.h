@@ -1,11 +1,13 @@
 #pragma once
-// The headless back end of the input side, for tests: injected key codes, raw
-// terminal bytes and mouse reports, settable shift flags, a virtual clock that
-// moves only when told (or, inside a wait, straight to the next tick), and a
-// log of the tones sounded. Active whenever term_backend() is HEADLESS.
+// The headless back end, for tests: injected key codes, raw terminal bytes and
+// mouse reports, settable shift flags, a virtual clock that moves only when
+// told (or, inside a wait, straight to the end of the wait), a log of the tones
+// sounded, and the bytes written kept for reading back. Chosen by
+// headless_reset.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct HeadlessTone {
@@ -15,11 +17,16 @@ struct HeadlessTone {
     uint32_t duration_ms;   // virtual time it stayed on
 };
 
-// Everything of the input side back to its state at load: key queue, parser,
-// mouse ring and driver, next_event's memory, shift flags, clock at 0, ticks
-// and their hook, break state, tone log, idle steps. (The memory calls' test
-// controls are reset by mem_reset.)
+// The headless back end in use, and everything of the input side back to its
+// state at load: key queue, parser, mouse ring and driver, next_event's memory,
+// shift flags, clock at 0, ticks and their hook, break state, tone log, idle
+// steps, bytes written. (The screen and the memory calls have resets of their
+// own; terminal_reset runs them all.)
 void headless_reset();
+// The headless back end (for backend_use).
+const struct Backend& headless_backend();
+// What the layer wrote to the "terminal" since the reset (mode switches, bells).
+const std::string& headless_written();
 
 // A BIOS key code as kbd_read will give it.
 void headless_push_key(uint16_t key_code);
@@ -47,13 +54,10 @@ void headless_on_idle(std::function<void()> step);
 
 const std::vector<HeadlessTone>& headless_tones();
 
-// A wait of the headless back end (the input pump's part): runs the next idle
-// step when waiting for input and one is queued, else moves the clock to the
-// next tick or Esc timeout. A test whose program waits for input it never
-// supplies is stopped after HEADLESS_STARVE_TICKS idle ticks (ten virtual
-// minutes) with a message, rather than hang.
-void headless_wait(bool for_input);
+// A wait of the headless back end runs the next idle step when waiting for
+// input and one is queued, else moves the clock to the end of the wait (a wait
+// without limit goes to the next tick, as time passing changes nothing else
+// here). A test whose program waits for input it never supplies is stopped
+// after HEADLESS_STARVE_TICKS such waits (ten virtual minutes) with a message,
+// rather than hang.
 constexpr uint32_t HEADLESS_STARVE_TICKS = 10920;
-
-// The tone log's writer (sound.cpp).
-void headless_log_tone(const HeadlessTone& tone);

@@ -9,9 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/terminal/backend/backend.h"
 #include "toolkit/terminal/input/events_pump.h"
+#include "toolkit/terminal/input/input_modes.h"
 #include "toolkit/terminal/input/keys.h"
-#include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
@@ -51,6 +52,10 @@ bool kbd_push(uint16_t key_code) {
     return true;
 }
 
+void kbd_modifier_set(uint8_t flags) { g_keyboard.modifier_flags = flags; }
+
+bool kbd_modes_on() { return g_keyboard.modes_sent; }
+
 void kbd_modifier_change(uint8_t shift_bit, bool down) {
     if (down)
         g_keyboard.modifier_flags |= shift_bit;
@@ -78,36 +83,22 @@ uint8_t kbd_shift_flags() {
     return g_keyboard.modifier_flags;
 }
 
-void input_restore_refresh() {
-    std::string on;
-    std::string off;
-    if (mouse_reporting_on()) {
-        on += MOUSE_REPORTING_ON;
-        off += MOUSE_REPORTING_OFF;
-    }
-    if (g_keyboard.modes_sent) {
-        on += KEYBOARD_MODES_ON;
-        off += KEYBOARD_MODES_OFF;
-    }
-    term_set_mode_bytes(on.data(), on.size(), off.data(), off.size());
-}
-
 void break_off() {
     g_keyboard.break_is_off = true;
     // The Linux console knows neither protocol; its modifier state is read directly.
-    if (term_backend() == TermBackend::TERMINAL && !term_is_linux_console() && !g_keyboard.modes_sent) {
-        term_write_raw(KEYBOARD_MODES_ON, std::strlen(KEYBOARD_MODES_ON));
+    if (!term_is_linux_console() && !g_keyboard.modes_sent) {
+        backend().write(KEYBOARD_MODES_ON, std::strlen(KEYBOARD_MODES_ON));
         g_keyboard.modes_sent = true;
-        input_restore_refresh();
+        input_modes_refresh();
     }
-    g_events.last_shift_flags = kbd_shift_flags();
+    next_event_take_shift_flags(kbd_shift_flags());
 }
 
 void break_restore() {
     g_keyboard.break_is_off = false;
     if (g_keyboard.modes_sent) {
-        term_write_raw(KEYBOARD_MODES_OFF, std::strlen(KEYBOARD_MODES_OFF));
+        backend().write(KEYBOARD_MODES_OFF, std::strlen(KEYBOARD_MODES_OFF));
         g_keyboard.modes_sent = false;
-        input_restore_refresh();
+        input_modes_refresh();
     }
 }

@@ -26,6 +26,8 @@ void keyboard_reset();
 // Appends a key code to the queue (the keyboard interrupt's part); false when
 // the queue is full and the key was dropped.
 bool kbd_push(uint16_t key_code);
+// The modifier state as a whole (tests: headless_set_shift_flags).
+void kbd_modifier_set(uint8_t flags);
 // A modifier key went down or up (a SHIFT_* bit of keys.h).
 void kbd_modifier_change(uint8_t shift_bit, bool down);
 
@@ -54,6 +56,5 @@ void break_restore();
 extern const char KEYBOARD_MODES_ON[];
 extern const char KEYBOARD_MODES_OFF[];
 
-// Rebuilds the terminal's extra restore bytes from what the input side has
-// switched on (keyboard modes, mouse reporting).
-void input_restore_refresh();
+// True while the keyboard modes are on at the terminal.
+bool kbd_modes_on();

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/terminal/input/keyboard.h"
-#include "toolkit/terminal/tty/terminal_io.h"
+#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/input/input_modes.h"
 
 // As at load: a driver present, the pointer hidden (the same as mouse_reset()).
 MouseState g_mouse = [] {
@@ -55,11 +55,11 @@ int16_t in_range(int16_t value, int16_t low, int16_t high) {
 }
 
 void set_reporting(bool on) {
-    if (on == g_mouse.reporting_on || term_backend() != TermBackend::TERMINAL) return;
+    if (on == g_mouse.reporting_on) return;
     const char* bytes = on ? MOUSE_REPORTING_ON : MOUSE_REPORTING_OFF;
-    term_write_raw(bytes, std::strlen(bytes));
+    backend().write(bytes, std::strlen(bytes));
     g_mouse.reporting_on = on;
-    input_restore_refresh();
+    input_modes_refresh();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/time/tick.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 EventsState g_events;
@@ -22,6 +23,12 @@ constexpr uint16_t REPEAT_AFTER = 3;
 
 enum class Pass { EVENT, AGAIN, NOTHING };
 
+// While the left button is held the waits wake at every tick, for the repeats.
+void set_button_held(bool held) {
+    g_events.button_held = held ? -1 : 0;
+    tick_need(TICK_NEED_HELD_BUTTON, held);
+}
+
 Pass mouse_pass(RunResult* event) {
     MouseEntry entry{};
     if (!mouse_ring_take(entry)) return Pass::NOTHING;
@@ -35,10 +42,10 @@ Pass mouse_pass(RunResult* event) {
     event->column = column;
     event->row = row;
     event->code = static_cast<int16_t>(entry.type);
-    g_events.button_held = 0;
+    set_button_held(false);
     if (entry.type == EV_LEFT_UP) event->held = 0;
     if (entry.type == EV_LEFT_DOWN) {
-        g_events.button_held = -1;
+        set_button_held(true);
         g_events.held_counter = 0;
         g_events.repeat_tick = clock_ticks();
         event->held = HELD_DOWN;
@@ -83,6 +90,8 @@ void events_reset() {
     g_live_clock = nullptr;
 }
 
+void next_event_take_shift_flags(uint8_t flags) { g_events.last_shift_flags = flags; }
+
 void next_event_set_live_clock_hook(LiveClockHook hook) { g_live_clock = hook; }
 
 void next_event(int16_t window, RunResult* event) {
@@ -95,7 +104,7 @@ void next_event(int16_t window, RunResult* event) {
         // Nothing is delivered while the screen is hidden behind the notice
         // that the terminal is too small; a held button stops repeating.
         if (term_too_small()) {
-            g_events.button_held = 0;
+            set_button_held(false);
             events_wait(EventsWait::INPUT);
             continue;
         }
@@ -111,5 +120,4 @@ void next_event(int16_t window, RunResult* event) {
         if (event->code != 0) break;
         if (pass == Pass::NOTHING) events_wait(EventsWait::INPUT);
     }
-    g_events.idle_waits = 0;
 }

@@ -16,12 +16,15 @@ struct EventsState {
     uint8_t last_hundredths;    // of the clock
     uint8_t last_seconds;
     uint8_t last_shift_flags;   // taken at start-up by break_off
-    uint32_t idle_waits;        // headless: consecutive waits without an event
 };
 
 extern EventsState g_events;
 
 void events_reset();
+
+// The shift flags as last seen (break_off at start-up: an Alt key already held
+// gives no KEY_ALT_ALONE).
+void next_event_take_shift_flags(uint8_t flags);
 
 // The live clock: called once per change of the clock's seconds with the
 // handle of the form being run. The forms layer installs it; it ticks the

@@ -1,6 +1,6 @@
 #pragma once
-// Tones. On a Linux virtual console the PC speaker sounds (KIOCSOUND); on any
-// other terminal a bell, at most one per tone; headless, the tone log. Either
+// Tones, through the back end: on a terminal the speaker of speaker.h (the
+// console's, or a bell at most once per tone); headless, the tone log. Either
 // way the caller is held for the tone's whole duration, as on the PC.
 #include <cstdint>
 

@@ -1,13 +1,20 @@
-// The tick hook and the tick waits. The DOS code read the clock's hundredths
-// in a loop; here the waits sleep in the input pump until the next tick, so
-// keys typed meanwhile are still taken in and a busy indicator still turns.
+// The tick hook and the ticks falling due.
 #include "toolkit/terminal/time/tick.h"
 
+#include <algorithm>
+
 #include "toolkit/terminal/time/clock.h"
-#include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
+namespace {
+
+// Ticks that piled up while the process slept or was held count on the clock,
+// but only this many run the busy step and the flush.
+constexpr uint32_t TICK_CATCH_UP_LIMIT = 64;
+
 TickState g_tick;
+
+}  // namespace
 
 void tick_reset() { g_tick = TickState{}; }
 
@@ -17,33 +24,34 @@ void tick_hook_install() { g_tick.hook_installed = true; }
 
 void tick_hook_remove() { g_tick.hook_installed = false; }
 
+bool tick_hook_installed() { return g_tick.hook_installed; }
+
+void tick_need(uint8_t need, bool on) {
+    if (on)
+        g_tick.needs |= need;
+    else
+        g_tick.needs &= static_cast<uint8_t>(~need);
+}
+
+bool tick_needed() { return g_tick.needs != 0; }
+
 void tick_fire() {
-    ++g_clock.ticks;
+    clock_skip_ticks(1);
     // One tick at a time: a tick that comes while the busy step still runs
     // (it cannot wait, but it may flush) only counts.
     if (g_tick.in_tick) return;
     g_tick.in_tick = true;
-    if (g_tick.hook_installed && g_tick.busy_hook != nullptr) {
-        ++g_tick.hook_calls;
-        g_tick.busy_hook();
-    }
+    if (g_tick.hook_installed && g_tick.busy_hook != nullptr) g_tick.busy_hook();
     term_flush_if_due();
     g_tick.in_tick = false;
 }
 
-void wait_tick() {
-    uint32_t start = clock_ticks();
-    while (clock_ticks() == start) events_wait(EventsWait::TICK);
-}
-
-void delay_ticks(uint16_t n) {
-    uint32_t seen = clock_ticks();
-    while (n > 0) {
-        events_wait(EventsWait::TICK);
-        uint32_t now = clock_ticks();
-        // Ticks the pump ran together (the process was held up) all count.
-        uint32_t passed = now - seen;
-        n = passed >= n ? 0 : static_cast<uint16_t>(n - passed);
-        seen = now;
-    }
+void tick_run_due() {
+    uint32_t due = clock_ticks_due();
+    uint32_t ticks = clock_ticks();
+    if (due <= ticks) return;
+    uint32_t behind = due - ticks;
+    uint32_t run = std::min(behind, TICK_CATCH_UP_LIMIT);
+    clock_skip_ticks(behind - run);
+    for (uint32_t i = 0; i < run; ++i) tick_fire();
 }

@@ -9,6 +9,10 @@ namespace {
 
 constexpr const char* SYNC_BEGIN = "\x1b[?2026h";
 constexpr const char* SYNC_END = "\x1b[?2026l";
+// A frame this small reaches the terminal in one piece (a typed character, a
+// cursor move): it goes without the synchronized-output marks, which would
+// more than double it.
+constexpr size_t SYNC_MIN_FRAME = 64;
 
 void append_number(std::string& out, int value) { out += std::to_string(value); }
 
@@ -237,7 +241,7 @@ void presenter_render(const FrameSource& source, PresenterState& state, std::str
         return;
     }
 
-    out += SYNC_BEGIN;
+    size_t frame_start = out.size();
     if (full) {
         // A blank terminal in default colours: the part of a larger terminal
         // outside the logical screen stays that way.
@@ -262,5 +266,8 @@ void presenter_render(const FrameSource& source, PresenterState& state, std::str
         }
     }
     place_cursor(frame, state, out);
-    out += SYNC_END;
+    if (out.size() - frame_start > SYNC_MIN_FRAME) {
+        out.insert(frame_start, SYNC_BEGIN);
+        out += SYNC_END;
+    }
 }

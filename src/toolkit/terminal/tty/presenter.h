@@ -1,9 +1,10 @@
 #pragma once
 // The presenter: turns the video buffer into the bytes a terminal needs to show
 // it. It keeps a copy of what the terminal shows and sends only changed cells,
-// moving the cursor and changing colours only where needed, each frame wrapped in
-// synchronized-output marks. The renderer is a pure function of the frame and the
-// presenter state, so it is tested without a terminal.
+// moving the cursor and changing colours only where needed, each frame of more
+// than a few cells wrapped in synchronized-output marks. The renderer is a pure
+// function of the frame and the presenter state, so it is tested without a
+// terminal.
 #include <cstdint>
 #include <string>
 

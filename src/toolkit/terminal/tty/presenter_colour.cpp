@@ -21,6 +21,13 @@ void append_code(std::string& out, bool& first, const std::string& code) {
 std::string colour_code(uint8_t colour, bool background, ColourMode mode) {
     if (mode == ColourMode::COLOURS_24BIT) {
         uint32_t rgb = VGA_PALETTE[colour & 0x0F];
+        // Black and white are exact in the 256-colour cube too, in fewer bytes.
+        if (rgb == 0x000000) {
+            return background ? "48;5;16" : "38;5;16";
+        }
+        if (rgb == 0xFFFFFF) {
+            return background ? "48;5;231" : "38;5;231";
+        }
         return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb >> 16) + ";" +
                std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
     }

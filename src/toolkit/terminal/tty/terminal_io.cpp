@@ -1,12 +1,14 @@
 // The terminal behind the video buffer: opens /dev/tty, keeps the presenter's
-// state, sends frames, follows resizes, and closes it all again. Until term_open
-// succeeds (and in tests) the back end is headless and every call here is a no-op
-// apart from the answers it gives.
+// state, sends frames, follows resizes, and closes it all again; and the
+// terminal's back end (backend.h): its clock, its wait on the tty and the
+// resize pipe, its writes and its speaker. While no terminal is open every call
+// here is a no-op apart from the answers it gives.
 #include "toolkit/terminal/tty/terminal_io.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/time/speaker.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/tty/tty.h"
 #include "toolkit/terminal/screen/video_buffer.h"
@@ -24,11 +28,13 @@ namespace {
 constexpr long FLUSH_INTERVAL_NS = 16'000'000;
 
 struct TerminalState {
-    TermBackend backend = TermBackend::HEADLESS;
+    bool open = false;
     int in_fd = -1;
     int out_fd = -1;
     int resize_pipe[2] = {-1, -1};
+    bool input_closed = false;  // the tty hung up: it is not polled again
     bool linux_console = false;
+    bool speaker_console = false;
     std::unique_ptr<PresenterState> presenter;
     std::string frame;          // the bytes of the frame being sent, reused
     timespec last_flush{};
@@ -95,10 +101,90 @@ void abandon_open() {
     g_term.presenter.reset();
 }
 
+// ---- The terminal's back end. ----
+
+uint64_t terminal_now_us() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+}
+
+uint32_t terminal_time_of_day() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return static_cast<uint32_t>((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100 +
+                                 now.tv_nsec / 10'000'000);
+}
+
+// Reads what the terminal sent. A tty that is gone ends the program the way a
+// hang-up does: the terminal's handler restores what it can and the signal
+// takes its course (it is not polled again meanwhile).
+size_t read_input(char* bytes, size_t capacity) {
+    ssize_t n = read(g_term.in_fd, bytes, capacity);
+    if (n > 0) {
+        return static_cast<size_t>(n);
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) {
+        g_term.input_closed = true;
+        raise(SIGHUP);
+    }
+    return 0;
+}
+
+// One poll of the tty and the resize pipe, for at most timeout_us.
+size_t terminal_wait(int64_t timeout_us, bool /*for_input*/, char* bytes, size_t capacity) {
+    if (!g_term.open) {
+        return 0;
+    }
+    pollfd fds[2];
+    nfds_t count = 0;
+    fds[count++] = pollfd{g_term.resize_pipe[0], POLLIN, 0};
+    if (!g_term.input_closed) {
+        fds[count++] = pollfd{g_term.in_fd, POLLIN, 0};
+    }
+    timespec limit{};
+    if (timeout_us > 0) {
+        limit.tv_sec = static_cast<time_t>(timeout_us / 1'000'000);
+        limit.tv_nsec = static_cast<long>(timeout_us % 1'000'000) * 1000;
+    }
+    size_t n = 0;
+    if (ppoll(fds, count, timeout_us < 0 ? nullptr : &limit, nullptr) > 0) {
+        if (fds[0].revents != 0) {
+            term_handle_resize();
+        }
+        if (count > 1 && fds[1].revents != 0) {
+            n = read_input(bytes, capacity);
+        }
+    }
+    return n;
+}
+
+void terminal_write(const char* bytes, size_t n) {
+    if (g_term.open) {
+        write_all(bytes, n);
+    }
+}
+
+void terminal_tone(bool on, uint16_t frequency, uint16_t /*ticks*/) {
+    if (!g_term.open) {
+        return;
+    }
+    if (on) {
+        speaker_on(g_term.out_fd, g_term.speaker_console, speaker_divisor(frequency));
+    } else {
+        speaker_off(g_term.out_fd, g_term.speaker_console);
+    }
+}
+
+constexpr Backend TERMINAL_BACKEND = {terminal_now_us, terminal_time_of_day, terminal_wait, terminal_write,
+                                      terminal_tone};
+
 }  // namespace
 
 bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env) {
-    if (g_term.backend == TermBackend::TERMINAL) {
+    if (g_term.open) {
         if (in_fd != g_term.in_fd) {
             close(in_fd);
         }
@@ -120,6 +206,8 @@ bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env) {
     read_size(rows, columns);
     ColourMode mode = tty_colour_mode(env);
     g_term.linux_console = tty_is_linux_console(env);
+    g_term.speaker_console = speaker_is_console(out_fd);
+    g_term.input_closed = false;
     // A terminal is a VGA in mode 3; one with only eight colours is a CGA-class
     // adapter (attribute bit 7 blinks, the CGA colour tables). A screen that is
     // already set up keeps its mode; only the terminal's size is noted.
@@ -134,7 +222,8 @@ bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env) {
     std::string setup = tty_setup_bytes();
     write_all(setup.data(), setup.size());
     clock_gettime(CLOCK_MONOTONIC, &g_term.last_flush);
-    g_term.backend = TermBackend::TERMINAL;
+    g_term.open = true;
+    backend_use(TERMINAL_BACKEND);
     return true;
 }
 
@@ -142,19 +231,40 @@ void tty_set_write_function(TtyWriteFn fn) { g_term.write_fn = fn; }
 
 PresenterState* tty_presenter() { return g_term.presenter.get(); }
 
-TermBackend term_backend() { return g_term.backend; }
+bool term_is_open() { return g_term.open; }
+
+namespace {
+
+// The terminal's path: the controlling terminal, or standard input when that is
+// a terminal but there is no controlling one.
+const char* terminal_path() {
+    int probe = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (probe >= 0) {
+        close(probe);
+        return "/dev/tty";
+    }
+    return isatty(STDIN_FILENO) ? ttyname(STDIN_FILENO) : nullptr;
+}
+
+}  // namespace
+
+bool term_available() { return terminal_path() != nullptr; }
 
 bool term_open() {
-    if (g_term.backend == TermBackend::TERMINAL) {
+    if (g_term.open) {
         return true;
+    }
+    const char* path = terminal_path();
+    if (path == nullptr) {
+        return false;
     }
     // Two descriptions of the tty: keys are read without blocking, the screen is
     // written with blocking writes.
-    int in_fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    int in_fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (in_fd < 0) {
         return false;
     }
-    int out_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int out_fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (out_fd < 0) {
         close(in_fd);
         return false;
@@ -163,22 +273,21 @@ bool term_open() {
 }
 
 void term_close() {
-    if (g_term.backend != TermBackend::TERMINAL) {
+    if (!g_term.open) {
         return;
     }
     tty_restore_now();
     abandon_open();
-    g_term.backend = TermBackend::HEADLESS;
+    g_term.open = false;
+    backend_none();
 }
 
-int term_input_fd() { return g_term.backend == TermBackend::TERMINAL ? g_term.in_fd : -1; }
+int term_input_fd() { return g_term.open ? g_term.in_fd : -1; }
 
-int term_resize_fd() {
-    return g_term.backend == TermBackend::TERMINAL ? g_term.resize_pipe[0] : -1;
-}
+int term_resize_fd() { return g_term.open ? g_term.resize_pipe[0] : -1; }
 
 void term_handle_resize() {
-    if (g_term.backend != TermBackend::TERMINAL) {
+    if (!g_term.open) {
         return;
     }
     char drain[64];
@@ -192,21 +301,10 @@ void term_handle_resize() {
     presenter_resize(*g_term.presenter, rows, columns);
 }
 
-void term_write_raw(const char* bytes, size_t n) {
-    if (g_term.backend == TermBackend::TERMINAL) {
-        write_all(bytes, n);
-    }
-}
-
-bool term_is_linux_console() {
-    if (g_term.backend == TermBackend::TERMINAL) {
-        return g_term.linux_console;
-    }
-    return false;
-}
+bool term_is_linux_console() { return g_term.open && g_term.linux_console; }
 
 void term_flush() {
-    if (g_term.backend != TermBackend::TERMINAL) {
+    if (!g_term.open) {
         return;
     }
     g_term.frame.clear();
@@ -218,7 +316,7 @@ void term_flush() {
 }
 
 void term_flush_if_due() {
-    if (g_term.backend != TermBackend::TERMINAL) {
+    if (!g_term.open) {
         return;
     }
     timespec now{};
@@ -231,7 +329,7 @@ void term_flush_if_due() {
 }
 
 bool term_too_small() {
-    if (g_term.backend != TermBackend::TERMINAL || !g_term.presenter) {
+    if (!g_term.open || !g_term.presenter) {
         return false;
     }
     return g_term.presenter->term_columns < SCREEN_COLUMNS || g_term.presenter->term_rows < g_video.rows;

@@ -94,6 +94,87 @@ TEST(TerminalDemo, DrawsItsScreenAndGivesTheTerminalBack) {
     }
 }
 
+// The Linux console: eight colours, a bright foreground bold and a bright
+// background as blink (the console's frame buffer shows it bright), so that
+// bright-on-bright is not black on black. A terminal without a UTF-8 locale
+// still gets its frames, from the DEC line drawing.
+TEST(TerminalDemo, LinuxConsoleColoursAndLineDrawingWithoutUtf8) {
+    E2eLaunch launch = demo(25);
+    launch.env = {{"TERM", "linux"}, {"LC_ALL", "C"}};
+    E2eSession s(launch);
+    ASSERT_EQ(s.start_error(), "");
+    ASSERT_TRUE(s.wait_for_row(0, "Romwright terminal demo: 25 rows")) << s.dump();
+    E2eCell t = s.cell(0, 5);
+    EXPECT_EQ(t.fg, e2e_indexed(7));
+    EXPECT_TRUE(t.bold);
+    EXPECT_EQ(t.bg, e2e_indexed(4));
+    for (int vga = 0; vga < 16; vga++) {
+        SCOPED_TRACE("background " + std::to_string(vga));
+        E2eCell cell = s.cell(2, 2 * vga);
+        EXPECT_EQ(cell.bg, e2e_indexed(ansi_of_vga(vga & 7)));
+        EXPECT_EQ(cell.blink, vga >= 8);
+        EXPECT_EQ(cell.fg, e2e_indexed(vga < 8 ? 7 : 0));
+    }
+    EXPECT_NE(s.row_text(3).find("\xE2\x96\x92\xE2\x96\x92\xE2\x96\x92#\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\xC2\xB0"),
+              std::string::npos)
+        << s.dump();
+    end_with_esc_twice(s, 1);
+    EXPECT_EQ(s.restore_faults(), "");
+}
+
+// At each screen height: a stop and continue brings back the screen and every
+// mode that was on (mouse reporting, keyboard protocols); a terminal made
+// smaller than the screen shows the notice and drops what is typed meanwhile;
+// made large again, the screen comes back and input arrives as before.
+TEST(TerminalDemo, SurvivesStopContinueAndATooSmallTerminal) {
+    struct Case {
+        int rows;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {{25, {}}, {43, {"/t"}}, {50, {"/t"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("rows " + std::to_string(c.rows));
+        E2eSession s(demo(c.rows, c.args));
+        ASSERT_EQ(s.start_error(), "");
+        std::string title = "Romwright terminal demo: " + std::to_string(c.rows) + " rows";
+        ASSERT_TRUE(s.wait_for_row(0, title)) << s.dump();
+        ASSERT_TRUE(s.wait_until([&] { return s.kitty_keyboard_depth() == 1; })) << s.dump();
+
+        // Stop and continue. (The demo's process group has no parent in its
+        // session, so the kernel may skip the stop itself; the terminal is given
+        // back and set up again either way.)
+        size_t before = s.transcript().size();
+        s.send_signal(SIGTSTP);
+        ASSERT_TRUE(s.wait_until([&] { return s.transcript().find("\x1b[?1049l", before) != std::string::npos; }))
+            << s.dump();
+        s.send_signal(SIGCONT);
+        ASSERT_TRUE(s.wait_for_row(0, title)) << s.dump();
+        ASSERT_TRUE(s.wait_until([&] {
+            return s.modes().alt_screen && s.modes().mouse == VTERM_PROP_MOUSE_MOVE &&
+                   s.kitty_keyboard_depth() == 1 && s.modify_other_keys() == 2;
+        })) << s.dump();
+        EXPECT_FALSE(s.modes().cursor_visible);
+        EXPECT_EQ(s.dec_mode(1006), true);
+        s.type_text("a");
+        ASSERT_TRUE(s.wait_for_text(logged(1, "key 1E61h"))) << s.dump();
+
+        // Too small: the notice, and keys typed blind are dropped.
+        s.resize(20, 70);
+        ASSERT_TRUE(s.wait_for_text("Romwright needs a terminal of 80 x " + std::to_string(c.rows)))
+            << s.dump();
+        s.type_key(VTERM_KEY_ENTER);
+        s.click(3, 3);
+        s.resize(c.rows, 80);
+        ASSERT_TRUE(s.wait_for_row(0, title)) << s.dump();
+        ASSERT_TRUE(s.wait_for_text(logged(1, "key 1E61h"))) << s.dump();
+        s.type_text("b");
+        ASSERT_TRUE(s.wait_for_text(logged(2, "key 3062h"))) << s.dump();
+
+        end_with_esc_twice(s, 3);
+        EXPECT_EQ(s.restore_faults(), "");
+    }
+}
+
 TEST(TerminalDemo, KeysAndClicksArriveAsCodesAndEvents) {
     struct Case {
         const char* name;

@@ -28,6 +28,10 @@ TEST(PresenterColour, SgrFromAnUnknownState) {
         {0x8C, true, C16, "\x1b[0;91;100m"},
         {0x9F, false, C8, "\x1b[0;1;5;37;44m"},
         {0xF0, true, C8, "\x1b[0;30;47m"},     // no bright background with 8 colours
+        // The Linux console: blink is its bright background, bold its bright foreground.
+        {0xF0, true, ColourMode::COLOURS_CONSOLE, "\x1b[0;5;30;47m"},
+        {0x8F, true, ColourMode::COLOURS_CONSOLE, "\x1b[0;1;5;37;40m"},
+        {0x1F, true, ColourMode::COLOURS_CONSOLE, "\x1b[0;1;37;44m"},
         {0x07, true, C24, "\x1b[0;38;2;170;170;170;48;5;16m"},   // black: the 256-colour cube's exact entry
         {0xF0, true, C24, "\x1b[0;38;5;16;48;5;231m"},           // and white
         {0xE6, true, C24, "\x1b[0;38;2;170;85;0;48;2;255;255;85m"},
@@ -72,9 +76,9 @@ TEST(PresenterColour, ModeAndGlyphsFromTheEnvironment) {
     const Case cases[] = {
         {{"xterm-256color", "", true, false}, C16, GlyphSet::UTF8, false},
         {{"xterm-256color", "truecolor", true, false}, C24, GlyphSet::UTF8, false},
-        {{"tmux-256color", "24bit", false, false}, C24, GlyphSet::ASCII, false},
-        {{"linux", "", true, false}, C8, GlyphSet::UTF8, true},
-        {{"vt220", "", false, true}, C8, GlyphSet::ASCII, true},
+        {{"tmux-256color", "24bit", false, false}, C24, GlyphSet::DEC, false},
+        {{"linux", "", true, false}, ColourMode::COLOURS_CONSOLE, GlyphSet::UTF8, true},
+        {{"vt220", "", false, true}, ColourMode::COLOURS_CONSOLE, GlyphSet::DEC, true},
         {{"xterm", "yes", true, false}, C16, GlyphSet::UTF8, false},
     };
     for (const Case& c : cases) {

@@ -74,7 +74,9 @@ std::string cell_mismatch(const VTermScreenCell& shown, ScreenCell cell, bool br
     if (shown.chars[0] != want_char || shown.width != 1) {
         out += " character";
     }
-    if (bool(shown.attrs.blink) != (bit7 && !bright_background)) {
+    // The Linux console shows a bright background through blink.
+    bool blink = mode == ColourMode::COLOURS_CONSOLE ? bit7 : bit7 && !bright_background;
+    if (bool(shown.attrs.blink) != blink) {
         out += " blink";
     }
     switch (mode) {
@@ -84,6 +86,7 @@ std::string cell_mismatch(const VTermScreenCell& shown, ScreenCell cell, bool br
         out += shown.attrs.bold ? " bold" : "";
         break;
     case ColourMode::COLOURS_8:
+    case ColourMode::COLOURS_CONSOLE:
         // Bright foregrounds are bold; a bright background has no form.
         out += indexed_mismatch("fg", shown.fg, VGA_TO_ANSI[fg & 7]);
         out += indexed_mismatch("bg", shown.bg, VGA_TO_ANSI[bg]);
@@ -132,6 +135,7 @@ const ModeCase MODE_CASES[] = {
     {"24-bit colour, blink", ColourMode::COLOURS_24BIT, false, 64},
     {"8 colours, bright backgrounds", ColourMode::COLOURS_8, true, 32},
     {"8 colours, blink", ColourMode::COLOURS_8, false, 32},
+    {"Linux console, bright backgrounds", ColourMode::COLOURS_CONSOLE, true, 32},
 };
 
 TEST(PresenterRoundTrip, EveryCellInEachColourMode) {

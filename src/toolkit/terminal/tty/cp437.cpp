@@ -93,6 +93,42 @@ char32_t cp437_to_unicode(uint8_t byte) { return CP437_UNICODE[byte]; }
 
 const Cp437Glyph& cp437_glyph(uint8_t byte) { return CP437_GLYPHS[byte]; }
 
+namespace {
+
+struct DecGraphic {
+    uint8_t byte;   // code page 437
+    char dec;       // DEC special graphics character
+};
+
+// Frames by shape (corner, tee, cross, line), then shades and a few symbols.
+constexpr DecGraphic DEC_GRAPHICS[] = {
+    {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'}, {0xD6, 'l'},   // top-left corners
+    {0xBF, 'k'}, {0xBB, 'k'}, {0xB7, 'k'}, {0xB8, 'k'},   // top-right
+    {0xC0, 'm'}, {0xC8, 'm'}, {0xD3, 'm'}, {0xD4, 'm'},   // bottom-left
+    {0xD9, 'j'}, {0xBC, 'j'}, {0xBD, 'j'}, {0xBE, 'j'},   // bottom-right
+    {0xC3, 't'}, {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'},   // left tees
+    {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},   // right tees
+    {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'},   // top tees
+    {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'}, {0xD0, 'v'},   // bottom tees
+    {0xC5, 'n'}, {0xCE, 'n'}, {0xD7, 'n'}, {0xD8, 'n'},   // crosses
+    {0xC4, 'q'}, {0xCD, 'q'},                             // horizontal lines
+    {0xB3, 'x'}, {0xBA, 'x'},                             // vertical lines
+    {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'},                // shades: the checkerboard
+    {0x04, '`'}, {0x9C, '}'}, {0xE3, '{'}, {0xF1, 'g'}, {0xF2, 'z'},
+    {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFA, '~'},
+};
+
+}  // namespace
+
+char cp437_dec_graphics(uint8_t byte) {
+    for (const DecGraphic& g : DEC_GRAPHICS) {
+        if (g.byte == byte) {
+            return g.dec;
+        }
+    }
+    return 0;
+}
+
 char cp437_ascii(uint8_t byte) {
     if (byte < 0x20) {
         return CP437_ASCII_LOW[byte];

@@ -19,6 +19,10 @@ char32_t cp437_to_unicode(uint8_t byte);
 const Cp437Glyph& cp437_glyph(uint8_t byte);
 // A printable ASCII character that stands for the byte on a terminal without UTF-8.
 char cp437_ascii(uint8_t byte);
+// The character of the DEC special graphics set (what a VT100-class terminal
+// draws for it after ESC ( 0) that stands for the byte, or 0 when the set has
+// none. Double and mixed frame lines become the single line of the same shape.
+char cp437_dec_graphics(uint8_t byte);
 // The code page 437 byte of a Unicode character, or 0 when the page has none.
 // Control characters (below 20h and 7Fh) are not mapped back to the glyphs.
 uint8_t cp437_from_unicode(char32_t code_point);

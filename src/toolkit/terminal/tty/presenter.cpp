@@ -47,13 +47,29 @@ void move_cursor(PresenterState& state, std::string& out, int row, int column) {
     state.cursor_column = column;
 }
 
-void append_glyph(const PresenterState& state, std::string& out, uint8_t character) {
+constexpr const char* DEC_GRAPHICS_ON = "\x1b(0";
+constexpr const char* DEC_GRAPHICS_OFF = "\x1b(B";
+
+void append_glyph(PresenterState& state, std::string& out, uint8_t character) {
     if (state.glyphs == GlyphSet::UTF8) {
         const Cp437Glyph& glyph = cp437_glyph(character);
         out.append(glyph.utf8, glyph.length);
-    } else {
-        out += cp437_ascii(character);
+        return;
     }
+    char dec = state.glyphs == GlyphSet::DEC ? cp437_dec_graphics(character) : 0;
+    if (dec != 0) {
+        if (!state.dec_graphics) {
+            out += DEC_GRAPHICS_ON;
+            state.dec_graphics = true;
+        }
+        out += dec;
+        return;
+    }
+    if (state.dec_graphics) {
+        out += DEC_GRAPHICS_OFF;
+        state.dec_graphics = false;
+    }
+    out += cp437_ascii(character);
 }
 
 bool glyph_maybe_wide(const PresenterState& state, uint8_t character) {
@@ -264,6 +280,12 @@ void presenter_render(const FrameSource& source, PresenterState& state, std::str
                 }
             }
         }
+    }
+    // The terminal's ASCII set again after each frame, so that nothing written
+    // between frames, nor the shell after a stop, comes out as line drawing.
+    if (state.dec_graphics) {
+        out += DEC_GRAPHICS_OFF;
+        state.dec_graphics = false;
     }
     place_cursor(frame, state, out);
     if (out.size() - frame_start > SYNC_MIN_FRAME) {

@@ -13,7 +13,10 @@
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/screen/video_buffer.h"
 
-enum class GlyphSet : uint8_t { UTF8, ASCII };
+// How characters reach the terminal: UTF-8; ASCII stand-ins; or ASCII with the
+// frames, shades and a few symbols from the DEC special graphics set (a
+// VT100-class terminal without UTF-8).
+enum class GlyphSet : uint8_t { UTF8, ASCII, DEC };
 
 // What one frame shows: the logical screen (80 columns) and its cursor.
 struct FrameSource {
@@ -39,6 +42,7 @@ struct PresenterState {
     bool rendition_known;
     bool cursor_visible;
     uint8_t cursor_style;    // DECSCUSR value last sent; 0 none yet
+    bool dec_graphics;       // G0 is the DEC special graphics set (GlyphSet::DEC)
     bool cursor_known;       // false: visibility and shape are sent again whatever
                              // the terminal had (after a resize, stop or continue)
 };

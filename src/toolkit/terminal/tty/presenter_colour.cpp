@@ -57,11 +57,15 @@ Rendition attr_rendition(uint8_t attribute, bool bright_background, ColourMode m
             r.blink = true;
         }
     }
-    if (mode == ColourMode::COLOURS_8) {
-        // The console's eight colours: a bright foreground is bold, a bright
-        // background has no form and shows as its dark colour.
+    if (mode == ColourMode::COLOURS_8 || mode == ColourMode::COLOURS_CONSOLE) {
+        // Eight colours: a bright foreground is bold. A bright background has
+        // no form of its own: on the Linux console blink gives it; elsewhere it
+        // shows as its dark colour.
         r.bold = (r.fg & 0x08) != 0;
         r.fg &= 0x07;
+        if (mode == ColourMode::COLOURS_CONSOLE && (r.bg & 0x08) != 0) {
+            r.blink = true;
+        }
         r.bg &= 0x07;
     }
     return r;

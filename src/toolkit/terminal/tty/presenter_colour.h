@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <string>
 
-enum class ColourMode : uint8_t { COLOURS_16, COLOURS_24BIT, COLOURS_8 };
+// COLOURS_CONSOLE is the Linux console's: eight colours with bold for a bright
+// foreground and blink for a bright background, which the console's frame
+// buffer shows as the bright background itself.
+enum class ColourMode : uint8_t { COLOURS_16, COLOURS_24BIT, COLOURS_8, COLOURS_CONSOLE };
 
 // The rendition a terminal needs for one attribute: colours as VGA colour
 // numbers (0-15), plus bold and blink. No colour is COLOUR_DEFAULT.

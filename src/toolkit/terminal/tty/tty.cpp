@@ -4,11 +4,10 @@
 // tcsetattr and the calls that re-raise a signal are used.
 #include "toolkit/terminal/tty/tty.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <linux/kd.h>
-#include <locale.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -51,6 +50,11 @@ struct TtyDevice {
     char setup[2][RESTORE_MAX]{};
     size_t setup_len[2]{};
     volatile sig_atomic_t setup_slot = 0;
+    // 1 while the terminal is set up, 0 once the restore bytes went out: the
+    // set-up after a stop is sent once, however many handlers ask for it (a
+    // second alternate-screen switch would save the hidden cursor, a second
+    // keyboard-mode push would outlive the program).
+    volatile sig_atomic_t set_up = 0;
     char extra[EXTRA_MAX]{};       // what turns off the modes switched on since
     size_t extra_len = 0;
     char extra_on[EXTRA_MAX]{};    // what turns them on again
@@ -126,11 +130,14 @@ void on_fatal_signal(int signal) {
 // Raw mode, the set-up bytes and the modes that were on again, then a byte on
 // the self-pipe so that the foreground redraws everything (the cursor too).
 void set_up_again() {
-    if (g_tty.have_modes) {
-        tcsetattr(g_tty.out_fd, TCSADRAIN, &g_tty.raw);
+    if (g_tty.set_up == 0) {
+        if (g_tty.have_modes) {
+            tcsetattr(g_tty.out_fd, TCSADRAIN, &g_tty.raw);
+        }
+        int slot = g_tty.setup_slot;
+        write_all_raw(g_tty.out_fd, g_tty.setup[slot], g_tty.setup_len[slot]);
+        g_tty.set_up = 1;
     }
-    int slot = g_tty.setup_slot;
-    write_all_raw(g_tty.out_fd, g_tty.setup[slot], g_tty.setup_len[slot]);
     wake();
 }
 
@@ -150,8 +157,8 @@ void on_stop_signal(int) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
     // Continued. SIGCONT has set the terminal up already, unless the stop was
-    // discarded (an orphaned process group is not stopped): then no SIGCONT
-    // comes, so set up here too; twice does no harm.
+    // discarded (an orphaned process group is not stopped) and SIGCONT is yet
+    // to come, or never comes: then set up here; the set-up goes out once.
     set_action(SIGTSTP, on_stop_signal, SA_RESTART | SA_ONSTACK);
     set_up_again();
     errno = saved_errno;
@@ -175,22 +182,85 @@ void close_at_exit() { term_close(); }
 
 }  // namespace
 
+namespace {
+
+// What a terminal family can do, by the start of $TERM (the longest match
+// wins). Families not listed are taken as today's terminal emulators: 16
+// colours and the VT100's line drawing.
+struct TermFamily {
+    const char* prefix;
+    ColourMode colours;
+    bool vt100_graphics;   // understands ESC ( 0, the DEC special graphics set
+};
+
+constexpr TermFamily TERM_FAMILIES[] = {
+    {"linux", ColourMode::COLOURS_CONSOLE, true},
+    {"vt52", ColourMode::COLOURS_8, false},
+    {"vt1", ColourMode::COLOURS_8, true},    // vt100, vt102
+    {"vt2", ColourMode::COLOURS_8, true},    // vt220
+    {"vt3", ColourMode::COLOURS_8, true},
+    {"vt4", ColourMode::COLOURS_8, true},
+    {"vt5", ColourMode::COLOURS_8, true},
+    {"ansi", ColourMode::COLOURS_8, false},
+    {"cons25", ColourMode::COLOURS_8, false},
+    {"pcansi", ColourMode::COLOURS_8, false},
+    {"sun", ColourMode::COLOURS_8, false},
+    {"dumb", ColourMode::COLOURS_8, false},
+};
+
+bool ends_with(const std::string& text, const char* tail) {
+    size_t n = strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+const TermFamily* term_family(const std::string& term) {
+    const TermFamily* best = nullptr;
+    for (const TermFamily& f : TERM_FAMILIES) {
+        size_t n = strlen(f.prefix);
+        if (term.compare(0, n, f.prefix) == 0 && (best == nullptr || n > strlen(best->prefix))) {
+            best = &f;
+        }
+    }
+    return best;
+}
+
+const char* env_or_empty(const char* name) {
+    const char* value = getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    // The first one set decides, as for the C library: LC_ALL, LC_CTYPE, LANG.
+    const char* name = "";
+    for (const char* candidate : {lc_all, lc_ctype, lang}) {
+        if (candidate != nullptr && candidate[0] != '\0') {
+            name = candidate;
+            break;
+        }
+    }
+    // "en_US.UTF-8", "de_DE.utf8", "C.UTF-8": the code set after the dot.
+    const char* dot = strchr(name, '.');
+    if (dot == nullptr) {
+        return false;
+    }
+    std::string codeset;
+    for (const char* p = dot + 1; *p != '\0' && *p != '@'; ++p) {
+        if (*p != '-' && *p != '_') {
+            codeset += static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+        }
+    }
+    return codeset == "utf8";
+}
+
 TtyEnvironment tty_environment(int fd) {
     TtyEnvironment env{};
-    if (const char* term = getenv("TERM")) {
-        env.term = term;
-    }
-    if (const char* colorterm = getenv("COLORTERM")) {
-        env.colorterm = colorterm;
-    }
-    // The user's locale, asked without changing the process's own.
-    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (locale != static_cast<locale_t>(0)) {
-        const char* codeset = nl_langinfo_l(CODESET, locale);
-        env.utf8_locale = codeset != nullptr &&
-                          (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-        freelocale(locale);
-    }
+    env.term = env_or_empty("TERM");
+    env.colorterm = env_or_empty("COLORTERM");
+    // Told by the environment's locale names, not by whether that locale is
+    // installed here: a UTF-8 terminal stays one without the locale files.
+    env.utf8_locale = locale_names_utf8(env_or_empty("LC_ALL"), env_or_empty("LC_CTYPE"), env_or_empty("LANG"));
     char keyboard_type = 0;
     env.virtual_console = fd >= 0 && ioctl(fd, KDGKBTYPE, &keyboard_type) == 0;
     return env;
@@ -202,16 +272,29 @@ bool tty_is_linux_console(const TtyEnvironment& env) {
 
 ColourMode tty_colour_mode(const TtyEnvironment& env) {
     if (tty_is_linux_console(env)) {
-        return ColourMode::COLOURS_8;
+        return ColourMode::COLOURS_CONSOLE;
     }
-    if (env.colorterm == "truecolor" || env.colorterm == "24bit") {
+    if (env.colorterm == "truecolor" || env.colorterm == "24bit" || ends_with(env.term, "-direct") ||
+        ends_with(env.term, "-truecolor")) {
         return ColourMode::COLOURS_24BIT;
     }
-    return ColourMode::COLOURS_16;
+    if (env.term.find("256color") != std::string::npos || env.term.find("88color") != std::string::npos ||
+        env.term.find("16color") != std::string::npos) {
+        return ColourMode::COLOURS_16;
+    }
+    const TermFamily* family = term_family(env.term);
+    return family != nullptr ? family->colours : ColourMode::COLOURS_16;
 }
 
 GlyphSet tty_glyph_set(const TtyEnvironment& env) {
-    return env.utf8_locale ? GlyphSet::UTF8 : GlyphSet::ASCII;
+    if (env.utf8_locale) {
+        return GlyphSet::UTF8;
+    }
+    if (env.term.empty()) {
+        return GlyphSet::ASCII;
+    }
+    const TermFamily* family = term_family(env.term);
+    return family == nullptr || family->vt100_graphics ? GlyphSet::DEC : GlyphSet::ASCII;
 }
 
 std::string tty_setup_bytes() { return SETUP_BYTES; }
@@ -224,7 +307,7 @@ std::string tty_continue_bytes() {
 std::string tty_restore_bytes() {
     std::string bytes = "\x1b[?2026l";
     bytes.append(g_tty.extra, g_tty.extra_len);
-    bytes += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+    bytes += "\x1b[0m\x1b(B\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
     return bytes;
 }
 
@@ -253,6 +336,7 @@ bool tty_enter_raw(int fd) {
 void tty_arm(int out_fd, int wake_fd) {
     g_tty.out_fd = out_fd;
     g_tty.wake_fd = wake_fd;
+    g_tty.set_up = 1;   // the caller sends the set-up bytes right after
     build_restore();
 
     stack_t stack{};
@@ -292,6 +376,7 @@ void tty_restore_now() {
     }
     int slot = g_tty.restore_slot;
     write_all_raw(g_tty.out_fd, g_tty.restore[slot], g_tty.restore_len[slot]);
+    g_tty.set_up = 0;
     if (g_tty.have_modes) {
         tcsetattr(g_tty.out_fd, TCSADRAIN, &g_tty.saved);
     }

@@ -22,10 +22,17 @@ struct TtyEnvironment {
 
 // The process's environment for the tty on fd.
 TtyEnvironment tty_environment(int fd);
-// 8 colours on the Linux console, 24-bit when $COLORTERM says truecolor or 24bit,
-// else 16 colours.
+// True when the locale the names choose (the first set of $LC_ALL, $LC_CTYPE,
+// $LANG) has the UTF-8 code set ("en_US.UTF-8", "C.utf8"). Only the names
+// count: a terminal set up for UTF-8 stays UTF-8 where the locale is missing.
+bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
+// The Linux console's own mode on it; 24-bit when $COLORTERM says truecolor or
+// 24bit or $TERM ends in -direct or -truecolor; 16 colours for a $TERM naming
+// 256, 88 or 16 colours; else by $TERM's family (8 colours for the vt100 line,
+// ansi and the like), 16 for any other terminal.
 ColourMode tty_colour_mode(const TtyEnvironment& env);
-// UTF-8 glyphs with a UTF-8 locale, else the ASCII stand-ins.
+// UTF-8 glyphs with a UTF-8 locale; else the DEC line drawing on a VT100-class
+// terminal; else the ASCII stand-ins.
 GlyphSet tty_glyph_set(const TtyEnvironment& env);
 bool tty_is_linux_console(const TtyEnvironment& env);
 
@@ -35,7 +42,8 @@ bool tty_is_linux_console(const TtyEnvironment& env);
 bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env);
 
 // The bytes term_close sends: synchronized output off, the extra restore bytes,
-// SGR 0, default cursor shape, cursor shown, autowrap on, main screen.
+// SGR 0, the ASCII character set, default cursor shape, cursor shown, autowrap
+// on, main screen.
 std::string tty_restore_bytes();
 // The bytes sent at set-up and again after a stop: alternate screen, cursor
 // hidden, autowrap off.

@@ -1,0 +1,83 @@
+#pragma once
+// What the file dialogs show and how their paths change: the file and
+// directory lists of a path (with one line per other drive), the name behind a
+// list line, and the path changes for a directory line, a drive line and a
+// typed path. No form is touched here; the dialogs (file_dialog.cpp) draw the
+// results and show the messages these operations hand back.
+//
+// Paths here are always in full DOS form once the dialog has started: a drive
+// letter, a colon, "\" and the names, the last name being a file name or a
+// pattern ("C:\DATA\*.bio"). The directory pattern is the same directory with
+// "*.*". Neither has a DOS size limit; both are held to FILE_PATH_LENGTH, the
+// length of the dialogs' path entry, and a change that would go past it is
+// refused with a message rather than cut.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The most characters a dialog path holds (the path entry's length).
+inline constexpr size_t FILE_PATH_LENGTH = 1023;
+// The most lines a list holds: list positions are 16-bit indexes.
+inline constexpr int LIST_LINES_MAX = 32000;
+
+enum class EntryKind : uint8_t { FILES, DIRECTORIES };
+
+// The two lists of a dialog, lines separated by "\n".
+struct DialogLists {
+    std::string files;          // names the path's pattern finds
+    std::string directories;    // "[name]" per directory, then "[-L-]" per other drive
+    int directory_count = 0;    // the "[name]" lines; a line at or past it is a drive line
+};
+
+// The drive a path names: its "L:" prefix, C: for a host path typed with a
+// leading '/', else the current drive.
+char path_drive(const std::string& path);
+
+// The start of a dialog: the current drive and directory with name (a file name
+// or pattern such as "*.bio") as the path, and "*.*" there as the directory
+// pattern.
+void dialog_start_paths(const std::string& name, std::string* path, std::string* dir_pattern);
+
+// Fills both lists anew (the drive lines are appended separately, append_drives).
+// A drive that is not ready (not mapped, or its folder missing) leaves both lists
+// empty; so does a directory the host refuses to read. Returns the message to
+// show for either, or null.
+const char* list_directory(const std::string& path, const std::string& dir_pattern,
+                           DialogLists* lists);
+
+// The drives the lists offer besides own: every mapped drive in letter order,
+// except B: on a machine with one diskette drive. Drive lines and drive
+// switching both use this one enumeration, so a line always names the drive it
+// shows.
+std::vector<char> other_drives(char own);
+
+// Appends a "[-L-]" line for each of other_drives(letter) and makes letter the
+// current drive again (when it is mapped).
+void append_drives(char letter, DialogLists* lists);
+
+// The name of entry n (from 0, in the order list_directory lists them) that the
+// pattern finds: files, or directories only. Empty when there is no such entry.
+std::string entry_name(const std::string& pattern, int n, EntryKind kind);
+
+// "." changes nothing; ".." goes up one directory (a root stays the root); any
+// other name goes down into it. The path's last name (file name or pattern) is
+// kept. False, with the path unchanged, when the result would be longer than
+// FILE_PATH_LENGTH.
+bool enter_directory(std::string* path, const std::string& name);
+
+// Drive line k: both paths move to the root of that drive, keeping their last
+// names. False when there is no such line.
+bool switch_drive(int k, std::string* dir_pattern, std::string* path);
+
+// A path typed into the entry and ended with Enter while it holds a '*': it
+// becomes the new path in full DOS form, its directory the new directory
+// pattern. Returns null when taken; otherwise the message to show, and nothing
+// changes (a drive that is not mapped: the not-ready message; too long).
+const char* take_typed_pattern(const std::string& typed, std::string* path,
+                               std::string* dir_pattern);
+
+// A typed path without a wildcard, the dialog's answer: in full DOS form when the
+// drive layer can place it, else as typed (opening it then reports the fault).
+// Returns the message to show instead of answering (not ready, too long), or null.
+const char* take_typed_answer(const std::string& typed, std::string* answer);

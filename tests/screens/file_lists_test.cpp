@@ -1,0 +1,232 @@
+// The file dialogs' lists and path changes over a temporary drive C: (the test
+// folder), a diskette drive A: whose folder comes and goes, and D: and B:.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "bios/machine_events.h"
+#include "datafile/dos_files.h"
+#include "datafile/drive_table.h"
+#include "screens/file_lists.h"
+#include "screens/screen_messages.h"
+#include "support/temp_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int g_diskettes = 1;
+MachineHooks g_hooks{nullptr, nullptr, nullptr, [](void*) { return g_diskettes; }, nullptr};
+
+class FileLists : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string c, a, d, b;
+
+    void SetUp() override {
+        g_diskettes = 1;
+        machine_set_hooks(&g_hooks);
+        c = tmp.path + "/c";
+        a = tmp.path + "/a";
+        d = tmp.path + "/d";
+        b = tmp.path + "/b";
+        for (const char* f : {"c/root.bio", "c/root.usr", "c/DATA/one.bio", "c/DATA/two.BIO",
+                              "c/DATA/three.usr", "c/DATA/SUB/deep.bio", "a/rescue.bio"}) {
+            fs::create_directories(fs::path(tmp.path + "/" + f).parent_path());
+            write_file(tmp.path + "/" + f, "x");
+        }
+        fs::create_directories(c + "/DATA/Empty");
+        fs::create_directories(d);
+        drives_reset();
+        drives_map('C', c);
+        drives_map('A', a);
+        drives_map('D', d);
+        drives_map('B', b);
+        dos_set_current_drive('C');
+        dos_set_current_dir("C:\\", nullptr);
+    }
+    void TearDown() override {
+        drives_reset();
+        machine_set_hooks(nullptr);
+    }
+
+    // The lists of the paths, drive lines included, as the dialog shows them.
+    DialogLists listing(const std::string& path, const std::string& pattern,
+                        const char** message = nullptr) {
+        DialogLists lists;
+        const char* m = list_directory(path, pattern, &lists);
+        if (message) *message = m;
+        append_drives(path_drive(path), &lists);
+        return lists;
+    }
+};
+
+TEST_F(FileLists, StartAtTheRootListsNoDotLinesThenTheOtherDrives) {
+    std::string path, pattern;
+    dialog_start_paths("*.bio", &path, &pattern);
+    EXPECT_EQ(path, "C:\\*.bio");
+    EXPECT_EQ(pattern, "C:\\*.*");
+    const char* message = "unset";
+    DialogLists lists = listing(path, pattern, &message);
+    EXPECT_EQ(message, nullptr);
+    EXPECT_EQ(lists.files, "root.bio");
+    // B: is left out on a machine with one diskette drive.
+    EXPECT_EQ(lists.directories, "[DATA]\n[-A-]\n[-D-]");
+    EXPECT_EQ(lists.directory_count, 1);
+
+    g_diskettes = 2;
+    EXPECT_EQ(listing(path, pattern).directories, "[DATA]\n[-A-]\n[-B-]\n[-D-]");
+}
+
+TEST_F(FileLists, DirectoryLinesAndEntryNamesAgree) {
+    dos_set_current_dir("C:\\DATA", nullptr);
+    std::string path, pattern;
+    dialog_start_paths("*.bio", &path, &pattern);
+    EXPECT_EQ(path, "C:\\DATA\\*.bio");
+    DialogLists lists = listing(path, pattern);
+    EXPECT_EQ(lists.files, "one.bio\ntwo.BIO");
+    EXPECT_EQ(lists.directories, "[.]\n[..]\n[Empty]\n[SUB]\n[-A-]\n[-D-]");
+    EXPECT_EQ(lists.directory_count, 4);
+    const char* dirs[] = {".", "..", "Empty", "SUB"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(entry_name(pattern, i, EntryKind::DIRECTORIES), dirs[i]);
+    EXPECT_EQ(entry_name(pattern, 4, EntryKind::DIRECTORIES), "");
+    EXPECT_EQ(entry_name(path, 1, EntryKind::FILES), "two.BIO");
+    EXPECT_EQ(entry_name(path, -1, EntryKind::FILES), "");
+}
+
+TEST_F(FileLists, EnteringDirectories) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C:\\DATA\\SUB\\*.bio", "..", "C:\\DATA\\*.bio"},
+        {"C:\\DATA\\*.*", "..", "C:\\*.*"},
+        {"C:\\*.bio", "..", "C:\\*.bio"},   // nothing lies above a root
+        {"C:\\DATA\\*.bio", ".", "C:\\DATA\\*.bio"},
+        {"C:\\*.bio", "DATA", "C:\\DATA\\*.bio"},
+        {"C:\\DATA\\*.*", "SUB", "C:\\DATA\\SUB\\*.*"},
+    };
+    for (const Case& t : cases) {
+        std::string path = t.path;
+        EXPECT_TRUE(enter_directory(&path, t.name)) << t.path << " " << t.name;
+        EXPECT_EQ(path, t.expected) << t.path << " " << t.name;
+    }
+    // A change past the path's bound is refused and changes nothing.
+    std::string path = "C:\\" + std::string(FILE_PATH_LENGTH - 10, 'x') + "\\*.bio";
+    const std::string before = path;
+    EXPECT_FALSE(enter_directory(&path, "longer"));
+    EXPECT_EQ(path, before);
+}
+
+TEST_F(FileLists, DisketteWithAndWithoutItsFolder) {
+    std::string path = "C:\\DATA\\*.bio", pattern = "C:\\DATA\\*.*";
+    // Drive lines from C: are A: and D:; line 0 is A:.
+    ASSERT_TRUE(switch_drive(0, &pattern, &path));
+    EXPECT_EQ(path, "A:\\*.bio");
+    EXPECT_EQ(pattern, "A:\\*.*");
+    const char* message = "unset";
+    DialogLists lists = listing(path, pattern, &message);
+    EXPECT_EQ(message, nullptr);
+    EXPECT_EQ(lists.files, "rescue.bio");
+    EXPECT_EQ(lists.directories, "[-C-]\n[-D-]");
+    EXPECT_EQ(dos_get_current_drive(), 'A');
+
+    fs::remove_all(a);
+    lists = listing(path, pattern, &message);
+    EXPECT_STREQ(message, MSG_DISK_NOT_READY);
+    EXPECT_EQ(lists.files, "");
+    EXPECT_EQ(lists.directory_count, 0);
+    EXPECT_EQ(lists.directories, "[-C-]\n[-D-]");   // the way out stays
+    ASSERT_TRUE(switch_drive(1, &pattern, &path));
+    EXPECT_EQ(path, "D:\\*.bio");
+    EXPECT_FALSE(switch_drive(2, &pattern, &path));
+    EXPECT_FALSE(switch_drive(-1, &pattern, &path));
+}
+
+TEST_F(FileLists, TypedPatterns) {
+    struct Case {
+        std::string typed;
+        const char* message;    // null: taken
+        const char* path;       // after the call
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"C:\\DATA\\*.usr", nullptr, "C:\\DATA\\*.usr", "C:\\DATA\\*.*"},
+        {"data\\sub\\*.*", nullptr, "C:\\data\\sub\\*.*", "C:\\data\\sub\\*.*"},
+        {"*.usr", nullptr, "C:\\*.usr", "C:\\*.*"},
+        {"a:*.bio", nullptr, "A:\\*.bio", "A:\\*.*"},
+        {"Q:\\*.bio", MSG_DISK_NOT_READY, "C:\\x.bio", "C:\\*.*"},
+        {"C:\\..\\*.bio", MSG_PATH_INVALID, "C:\\x.bio", "C:\\*.*"},
+        {"C:\\" + std::string(FILE_PATH_LENGTH, 'y') + "\\*.bio", MSG_PATH_TOO_LONG, "C:\\x.bio",
+         "C:\\*.*"},
+    };
+    for (const Case& t : cases) {
+        std::string path = "C:\\x.bio", pattern = "C:\\*.*";
+        const char* message = take_typed_pattern(t.typed, &path, &pattern);
+        if (t.message)
+            EXPECT_STREQ(message, t.message) << t.typed;
+        else
+            EXPECT_EQ(message, nullptr) << t.typed;
+        EXPECT_EQ(path, t.path) << t.typed;
+        EXPECT_EQ(pattern, t.pattern) << t.typed;
+    }
+    // The typed pattern's files are what the next listing shows.
+    std::string path, pattern;
+    ASSERT_EQ(take_typed_pattern("C:\\DATA\\*.usr", &path, &pattern), nullptr);
+    EXPECT_EQ(listing(path, pattern).files, "three.usr");
+}
+
+TEST_F(FileLists, TypedAnswers) {
+    struct Case {
+        std::string typed;
+        const char* message;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"C:\\DATA\\ONE.BIO", nullptr, "C:\\DATA\\ONE.BIO"},
+        {"data\\new.bio", nullptr, "C:\\data\\new.bio"},
+        {"/DATA/one.bio", nullptr, "C:\\DATA\\one.bio"},
+        {"C:\\NOWHERE\\X.BIO", nullptr, "C:\\NOWHERE\\X.BIO"},   // opening it reports the fault
+        {"Q:\\X.BIO", MSG_DISK_NOT_READY, ""},
+        {"C:\\" + std::string(FILE_PATH_LENGTH, 'y') + ".bio", MSG_PATH_TOO_LONG, ""},
+    };
+    for (const Case& t : cases) {
+        std::string answer;
+        const char* message = take_typed_answer(t.typed, &answer);
+        if (t.message)
+            EXPECT_STREQ(message, t.message) << t.typed;
+        else
+            EXPECT_EQ(message, nullptr) << t.typed;
+        EXPECT_EQ(answer, t.answer) << t.typed;
+    }
+}
+
+// The superuser reads every folder, so the listing runs in a child that has
+// given its rights up.
+TEST_F(FileLists, FolderWithoutRightsGivesAMessageAndEmptyLists) {
+    fs::create_directories(c + "/locked");
+    chmod(tmp.path.c_str(), 0755);
+    chmod((c + "/locked").c_str(), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        const char* message = nullptr;
+        DialogLists lists = listing("C:\\locked\\*.bio", "C:\\locked\\*.*", &message);
+        bool ok = message == MSG_DIRECTORY_DENIED && lists.files.empty() &&
+                  lists.directories == "[-A-]\n[-D-]";
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod((c + "/locked").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong message or lists; 2: rights not given up";
+}
+
+}  // namespace

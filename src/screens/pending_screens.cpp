@@ -1,14 +1,10 @@
-// The screens that the operations call, as they stand until the program's forms
-// are built: the wait window shows nothing, the area menu answers "Return to Main
-// Menu" and the dialogs answer cancel, so every operation ends without touching
-// a FLASH area or a file.
+// The screens that the operations call, as they stand until the forms' run loop
+// is there: the area menu answers "Return to Main Menu" and the dialogs answer
+// cancel, so every operation ends without touching a FLASH area or a file.
 #include <cstring>
 
 #include "datafile/flash_file_format.h"
 #include "screens/screen_ops.h"
-
-void wait_open() {}
-void wait_close() {}
 
 int16_t area_menu(int16_t n, const AreaRecord*, int16_t) { return int16_t(n + 1); }
 

@@ -1,0 +1,45 @@
+// The MAIN MENU's lines, build and choice.
+#include "screens/main_menu.h"
+
+#include <cstring>
+
+#include "screens/menu_lines.h"
+#include "screens/screens_state.h"
+#include "toolkit/forms/forms.h"
+
+namespace {
+
+struct MainMenuLine {
+    const char* caption;
+    const char* help;
+};
+
+constexpr MainMenuLine MAIN_MENU_TABLE[MAIN_MENU_LINES] = {
+    {"Verify Flash Memory Area with a File",
+     "<Enter> to verify a FLASH memory area with a data file. The data file must be accessible "
+     "on a drive (hard disk, floppy, or network)."},
+    {"Save FLASH Memory Area to a File",
+     "<Enter> to save a FLASH memory area to a file. The resulting data file can be used to "
+     "re-program a FLASH area."},
+    {"Update FLASH Memory Area from a File",
+     "<Enter> to Update a FLASH memory area with a data image. The data file must be accessible "
+     "on a drive (hard disk, floppy, or network). \nWARNING: This action will destroy the "
+     "contents of the specified FLASH area."},
+    {"Exit Program", "<Enter> to exit the program "},
+};
+
+}  // namespace
+
+void main_menu_build() {
+    const char* helps[MAIN_MENU_LINES];
+    for (int i = 0; i < MAIN_MENU_LINES; ++i) {
+        std::strncpy(g_screens.main_menu_captions[i], MAIN_MENU_TABLE[i].caption,
+                     MENU_CAPTION_SIZE - 1);
+        helps[i] = MAIN_MENU_TABLE[i].help;
+    }
+    menu_lines_link(&g_screens.main_menu_section, g_screens.main_menu_items.data(),
+                    g_screens.main_menu_captions, helps, MAIN_MENU_LINES);
+    g_screens.main_menu = form_create(WIN_DIALOG, FORM_OPT_PINNED_HELP, "MAIN MENU",
+                                      &g_screens.main_menu_section, nullptr);
+    form_show(g_screens.main_menu);
+}

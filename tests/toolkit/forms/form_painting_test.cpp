@@ -7,25 +7,37 @@
 
 #include "support/forms_fixture.h"
 #include "toolkit/forms/forms_state.h"
+#include "toolkit/forms/hit_test.h"
 #include "toolkit/forms/paint_box.h"
 #include "toolkit/forms/paint_form.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/frame_chars.h"
+#include "toolkit/terminal/screen/video_buffer.h"
 
 namespace {
 
 class FormPainting : public FormsTest {};
 
-TEST_F(FormPainting, EveryItemTypeShowsItsValue) {
-    char text[] = "hello";
-    char pass[] = "secret";
-    char keys[] = {0x1E, 0x30, 0};
-    int16_t i16 = -5; uint16_t u16 = 65535; uint32_t u32 = 4000000000u; uint16_t h16 = 0xbeef; uint32_t h32 = 0xdeadbeef;
-    DateValue date{5, 1, 1993}; TimeValue time{12, 30, 0};
-    char box_size[] = {2, 6, 0};
-    char box_text[] = "one two three";
-    int16_t sel = 1; uint8_t checks[] = {0, 0xFF}; int16_t radio = 0; int16_t row_sel = 1; uint8_t row_checks[] = {0xFF, 0};
-    ItemDesc items[] = {
+// A form with an item of every type, at row 3, column 2 of the screen.
+struct EveryType {
+    char text[6] = "hello";
+    char pass[7] = "secret";
+    char keys[3] = {0x1E, 0x30, 0};   // scan codes of A and B
+    int16_t i16 = -5;
+    uint16_t u16 = 65535;
+    uint32_t u32 = 4000000000u;
+    uint16_t h16 = 0xbeef;
+    uint32_t h32 = 0xdeadbeef;
+    DateValue date{5, 1, 1993};
+    TimeValue time{12, 30, 0};
+    char box_size[3] = {2, 6, 0};   // text rows, text columns
+    char box_text[14] = "one two three";
+    int16_t sel = 1;
+    uint8_t checks[2] = {0, 0xFF};
+    int16_t radio = 0;
+    int16_t row_sel = 1;
+    uint8_t row_checks[2] = {0xFF, 0};
+    ItemDesc items[16] = {
         {.type = ITEM_TEXT, .label_row = 0, .label = "T", .value_row_offset = 0, .value_column_offset = 2, .length = 8, .value = text},
         {.type = ITEM_CHARSET, .label_row = 0, .label_column = 12, .label = "P", .value_row_offset = 0, .value_column_offset = 2, .length = 8, .value = pass, .flags = 2},
         {.type = ITEM_KEYNAME, .label_row = 0, .label_column = 24, .label = "K", .value_row_offset = 0, .value_column_offset = 2, .length = 4, .value = keys},
@@ -43,9 +55,16 @@ TEST_F(FormPainting, EveryItemTypeShowsItsValue) {
         {.type = ITEM_RADIOROW, .label_row = 7, .value_row_offset = 0, .value = &row_sel, .data = "one\ntwo"},
         {.type = ITEM_CHECKROW, .label_row = 8, .value_row_offset = 0, .value = row_checks, .data = "yes\nno"},
     };
-    for (size_t i = 0; i + 1 < std::size(items); ++i) items[i].next = &items[i + 1];
     SectionDesc sec{.items = &items[0]};
-    int16_t h = form_create(WIN_DIALOG, 0, nullptr, &sec, nullptr);
+
+    EveryType() {
+        for (size_t i = 0; i + 1 < std::size(items); ++i) items[i].next = &items[i + 1];
+    }
+};
+
+TEST_F(FormPainting, EveryItemTypeShowsItsValue) {
+    EveryType form;
+    int16_t h = form_create(WIN_DIALOG, 0, nullptr, &form.sec, nullptr);
     ASSERT_GE(h, 100);
     ASSERT_EQ(form_show(h), 0);
     EXPECT_TRUE(screen_text_is({
@@ -61,6 +80,55 @@ TEST_F(FormPainting, EveryItemTypeShowsItsValue) {
         "║[X]yes  [ ]no                              ║",
         "╚═══════════════════════════════════════════╝",
     }, DumpRect{3, 2, 11, 45}));
+}
+
+TEST_F(FormPainting, EveryCellAnItemPaintsHitsThatItem) {
+    // Each value is painted alone on a marked background: every cell it
+    // changed must hit that item, and every cell that hits it must have been
+    // painted, at several scroll tops. Option rows are
+    // the exception to the second rule: their area also counts a column per
+    // option and one more, which the row leaves as it is.
+    EveryType form;
+    static const char tall[] = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20";
+    SectionDesc more{.text = tall};
+    form.sec.next = &more;
+    int16_t h = form_create(WIN_DIALOG, 0, nullptr, &form.sec, nullptr);
+    ASSERT_EQ(form_show(h), 0);
+    WindowRec* w = form_window(h);
+    ASSERT_GT(w->pages, 1);
+    const ScreenCell marker = make_cell(0x01, 0x01);
+    for (int16_t top : {0, 1, 4}) {   // 4 cuts the lists' and the text box's top line
+        w->scroll_top = top;
+        for (int16_t i = 0; i < w->item_count; ++i) {
+            const ItemRec& it = w->items[i];
+            bool option_row = it.descriptor->type == ITEM_RADIOROW || it.descriptor->type == ITEM_CHECKROW;
+            int row = w->first_client_row + it.value_row - top;
+            int skip = row < w->first_client_row ? w->first_client_row - row : 0;
+            for (int cell = 0; cell < video_cell_count(); ++cell) video_store(cell, marker);
+            draw_item_value(h, i, static_cast<int16_t>(skip), static_cast<int16_t>(row + skip),
+                            static_cast<int16_t>(it.value_height - skip), 0x4F);
+            int painted = 0;
+            for (int r = 0; r < g_video.rows; ++r) {
+                for (int c = 0; c < 80; ++c) {
+                    bool changed = video_load(r * 80 + c) != marker;
+                    RunResult at{.code = EV_LEFT_DOWN, .held = HELD_DOWN, .column = static_cast<int16_t>(c),
+                                 .row = static_cast<int16_t>(r)};
+                    g_forms.hit_index = -1;
+                    bool hits = hit_test(h, &at) == HIT_ITEM && g_forms.hit_index == i;
+                    if (changed || !option_row) {
+                        EXPECT_EQ(changed, hits) << "item " << i << " (type " << it.descriptor->type
+                                                 << "), scroll top " << top << ", cell " << r << "," << c;
+                    }
+                    painted += changed;
+                }
+            }
+            if (row + it.value_height > w->first_client_row) {
+                EXPECT_GT(painted, 0) << "item " << i;
+            } else {
+                EXPECT_EQ(painted, 0) << "item " << i << " is scrolled off";
+            }
+        }
+    }
 }
 
 TEST_F(FormPainting, FormTallerThanItsWindowScrollsWithAThreeLineTitle) {

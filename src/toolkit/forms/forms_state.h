@@ -124,6 +124,17 @@ void forms_reset();
 // and the first busy record as the current one.
 void forms_set_start_values();
 
+// Sets the redraw guard for a scope (the window below the top being touched,
+// the busy records being changed), so the busy indicator's tick step only
+// counts ticks meanwhile; every way out of the scope puts it back.
+struct RedrawGuard {
+    int16_t saved;
+    RedrawGuard() : saved(g_forms.redraw_guard) { g_forms.redraw_guard = -1; }
+    ~RedrawGuard() { g_forms.redraw_guard = saved; }
+    RedrawGuard(const RedrawGuard&) = delete;
+    RedrawGuard& operator=(const RedrawGuard&) = delete;
+};
+
 // The record of a live window; null for a handle outside 100..149 or a free slot.
 WindowRec* form_window(int16_t handle);
 // The handle on top of the window stack; 0 when no window lives.

@@ -29,14 +29,6 @@ namespace {
 
 constexpr uint8_t DESTROYED_SCREEN_ATTR = 0x07;
 
-// Sets the redraw guard while the window below the top is touched, so the
-// busy indicator's tick step only counts meanwhile.
-struct RedrawGuard {
-    int16_t saved;
-    RedrawGuard() : saved(g_forms.redraw_guard) { g_forms.redraw_guard = -1; }
-    ~RedrawGuard() { g_forms.redraw_guard = saved; }
-};
-
 struct ListCounts {
     int sections = 0;
     int items = 0;

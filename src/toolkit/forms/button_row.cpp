@@ -95,7 +95,7 @@ void focus_button(int16_t window, int16_t old_button, int16_t new_button) {
         const ButtonRec& b = w->buttons[new_button];
         g_forms.help.first_line = 0;
         g_forms.help.text = b.descriptor->help;
-        if (g_forms.help.shown != 0) help_close(window);
+        help_button_focused(window, new_button);
         if (b.width > 0) {
             uint8_t focus = w->colours[ROLE_FOCUS_BAR];
             clip_put_text(&DEFAULT_OPEN, 1, b.row, b.column, focus);

@@ -108,6 +108,9 @@ struct FormsState {
     BusyRecord busy[BUSY_DEPTH];
     int16_t busy_current;                  // index of the current busy record
     int16_t spinner;                       // next spinner character
+    int16_t busy_overflow;                 // busy_start calls past the stack's depth (each
+                                           // ignored, and so is its busy_stop)
+    uint16_t started;                      // TOOLKIT_STARTED_* steps the start-up has done
 };
 
 extern FormsState g_forms;

@@ -21,6 +21,11 @@ void status_line(int16_t window) {
         clip_put_text(F1_MARK_TEXT, mark.length, 0, mark.column, attr);
 }
 
+void status_line_erase() {
+    const StatusMark& mark = g_forms.f1_mark;
+    clip_fill(' ', g_screen.config.status_attribute, mark.length, 0, mark.column);
+}
+
 void hint_line(int16_t window) {
     const WindowRec* w = form_window(window);
     if (w == nullptr || (w->options & FORM_OPT_PINNED_HELP) != 0) return;

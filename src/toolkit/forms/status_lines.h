@@ -10,6 +10,8 @@ constexpr char HELP_HINT_MARK = '\x01';
 // Blanks the mark's place in the status attribute, then writes "F1=Help" when
 // there is a current help text and the window's help window is not pinned.
 void status_line(int16_t window);
+// Blanks the mark's seven cells in the status attribute (a run that ends).
+void status_line_erase();
 // Unless the window's help window is pinned: blanks the bottom row in the
 // status attribute and writes the hint of a two-part help text there.
 void hint_line(int16_t window);

@@ -3,6 +3,7 @@
 // item again, form_destroy puts the screen back and frees everything.
 #include <cstring>
 
+#include "toolkit/forms/busy_indicator.h"
 #include "toolkit/forms/button_row.h"
 #include "toolkit/forms/focus_mark.h"
 #include "toolkit/forms/focus_move.h"
@@ -190,6 +191,8 @@ int16_t form_show(int16_t handle) {
         background = static_cast<ScreenCell*>(mem_alloc(saved_rows * saved_columns, sizeof(ScreenCell)));
         if (background == nullptr && w->kind != WIN_ERROR) return status_code(FormStatus::NO_MEMORY);
     }
+    // A busy indicator of the window below goes off the screen meanwhile.
+    busy_suspend();
     if (g_forms.live_count > 1) make_inactive(handle_below());
     g_forms.clicks.count = 0;
     if (background != nullptr) clip_read_rect(w->top, w->left, saved_rows, saved_columns, background);

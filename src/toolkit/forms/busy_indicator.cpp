@@ -66,6 +66,14 @@ void suspend_record(BusyRecord& b, bool window_ok) {
     }
 }
 
+// Idle waits sleep through ticks unless something needs them: the indicator
+// does while any record is not idle.
+void update_tick_need() {
+    bool active = false;
+    for (const BusyRecord& b : g_forms.busy) active = active || b.state != BUSY_IDLE;
+    tick_need(TICK_NEED_BUSY, active);
+}
+
 }  // namespace
 
 void busy_start(const char* text) {
@@ -90,6 +98,7 @@ void busy_start(const char* text) {
     b.column = static_cast<int16_t>((SCREEN_COLUMNS - b.width) / 2);
     b.window = form_top_handle();
     b.saved_cells = static_cast<ScreenCell*>(mem_alloc((b.width + 2) * (b.height + 1), sizeof(ScreenCell)));
+    update_tick_need();
 }
 
 void busy_stop() {
@@ -111,6 +120,7 @@ void busy_stop() {
         b.state = BUSY_IDLE;
     }
     if (g_forms.busy_current > 0) g_forms.busy_current--;
+    update_tick_need();
 }
 
 void busy_tick() {
@@ -169,4 +179,5 @@ void busy_discard_all() {
     }
     g_forms.busy_current = 0;
     g_forms.busy_overflow = 0;
+    tick_need(TICK_NEED_BUSY, false);
 }

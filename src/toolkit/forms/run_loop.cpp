@@ -24,6 +24,7 @@
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/time/tick.h"
 
 namespace {
 
@@ -91,6 +92,11 @@ void hit_item(RunState& run, int16_t item) {
 void hit_button(RunState& run, int16_t button) {
     WindowRec& w = *run.w;
     if (button < 0 || button >= w.button_count) return;
+    // Only a press or a release of the left button acts on a button. A drag
+    // from one button onto another would otherwise move the focus there and
+    // let the release choose a button the press was never on.
+    const int16_t event = run.result->code;
+    if (event != EV_LEFT_DOWN && event != EV_LEFT_UP) return;
     if (w.state == STATE_ITEM_FOCUS && w.item_count > 0) focus_move(run.window, w.current_item, -1);
     if (w.state == STATE_BUTTON_FOCUS && w.current_button == button) {
         // Chosen only by a release on the button that already has the focus.
@@ -239,8 +245,13 @@ int16_t form_run(int16_t handle, RunResult* result) {
     hint_line(handle);
     status_line(handle);
 
+    // A live clock needs the ticks while the form waits for input.
+    const bool live_clock = w->time_item >= 0 && w->time_item < w->item_count &&
+                            (w->items[w->time_item].descriptor->flags & ITEM_FLAG_LIVE_CLOCK) != 0;
+    if (live_clock) tick_need(TICK_NEED_LIVE_CLOCK, true);
     RunState run{handle, w, result, false, 0};
     while (!run.ended) run_pass(run);
+    if (live_clock) tick_need(TICK_NEED_LIVE_CLOCK, false);
 
     if (!list_edge_code(run.end_code)) help_close(handle);
     result->code = run.end_code;

@@ -63,8 +63,10 @@ int16_t toolkit_startup(uint16_t options) {
     g_forms.started |= TOOLKIT_STARTED_MOUSE;
     break_off();
     g_forms.started |= TOOLKIT_STARTED_BREAK;
-    // The "F1=Help" mark, the first dialog's place, the first busy record.
+    // The "F1=Help" mark, the first dialog's place (no dialog open yet: depth
+    // 1), the first busy record.
     forms_set_start_values();
+    if (g_forms.live_count == 0) g_forms.dialog_depth = 1;
     tick_set_busy_hook(busy_tick);
     next_event_set_live_clock_hook(forms_live_clock_hook);
     tick_hook_install();

@@ -39,6 +39,10 @@ public:
     void release(int row, int column) {
         step([=] { headless_push_mouse(MOUSE_LEFT_UP, cell_x(column), cell_y(row)); });
     }
+    // The pointer moves to the cell (with the button held or not).
+    void move(int row, int column) {
+        step([=] { headless_push_mouse(MOUSE_MOVED, cell_x(column), cell_y(row)); });
+    }
     // Press and release on one cell.
     void click(int row, int column) {
         step([=] {

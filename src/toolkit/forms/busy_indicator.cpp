@@ -25,14 +25,6 @@ constexpr int16_t DOUBLE_FRAME = 2;
 // The tick count stops here, so a long wait never wraps it below 36.
 constexpr int16_t BUSY_TICKS_MAX = INT16_MAX;
 
-// Sets the redraw guard for the records' changes; the tick step only counts meanwhile.
-struct RedrawGuard {
-    int16_t saved;
-    RedrawGuard() : saved(g_forms.redraw_guard) { g_forms.redraw_guard = -1; }
-    ~RedrawGuard() { g_forms.redraw_guard = saved; }
-    RedrawGuard(const RedrawGuard&) = delete;
-    RedrawGuard& operator=(const RedrawGuard&) = delete;
-};
 
 BusyRecord& current() { return g_forms.busy[g_forms.busy_current]; }
 

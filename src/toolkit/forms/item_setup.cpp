@@ -48,6 +48,8 @@ CellSize size_textbox_value(ItemDesc& desc) {
     int16_t rows = 0, columns = 0;
     if (desc.data != nullptr) {
         rows = static_cast<uint8_t>(desc.data[0]);
+        // A zero first byte may be the end of an empty text given by mistake:
+        // the byte after it is not read then.
         if (rows != 0) columns = static_cast<uint8_t>(desc.data[1]);
     }
     return {static_cast<int16_t>(rows + TEXTBOX_EXTRA_ROWS),

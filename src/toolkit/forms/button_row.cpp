@@ -11,6 +11,7 @@
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/text/text_chars.h"
+#include "toolkit/terminal/time/memory.h"
 
 namespace {
 
@@ -69,17 +70,26 @@ void layout_buttons(WindowRec& w) {
 int16_t draw_buttons(int16_t window) {
     WindowRec* w = form_window(window);
     if (w == nullptr) return 0;
-    // A help window over the button row is taken away while the buttons are
-    // drawn; the help window's own code puts it back where the focus is.
-    if (g_forms.help.shown != 0 &&
-        help_overlap_test(static_cast<int16_t>(w->last_client_row + 1), w->button_rows,
-                          static_cast<int16_t>(w->left + w->width - 2)))
-        help_close(window);
+    // A help window over the button row is taken off the screen while the
+    // buttons are drawn and drawn again on top of them afterwards, so the
+    // cells it keeps under it hold the new buttons.
+    HelpBox& help = g_forms.help;
+    bool taken_off = help.shown != 0 &&
+                     help_overlap_test(static_cast<int16_t>(w->last_client_row + 1), w->button_rows,
+                                       static_cast<int16_t>(w->left + w->width - 2));
+    if (taken_off) {
+        if (help.saved_cells != nullptr)
+            clip_write_rect(help.saved_cells, help.top, help.left, help.height + 1, help.width + 2);
+        mem_free(help.saved_cells);
+        help.saved_cells = nullptr;
+        help.prepared_text = nullptr;
+    }
     layout_buttons(*w);
     for (int16_t m = 0; m < w->button_count; ++m) {
         const ButtonRec& b = w->buttons[m];
         if (b.width > 0) draw_button(*w, b, true, static_cast<int16_t>(b.width - 2));
     }
+    if (taken_off) help_draw();
     return w->button_count;
 }
 

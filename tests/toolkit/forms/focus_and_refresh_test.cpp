@@ -7,6 +7,7 @@
 #include "toolkit/forms/button_row.h"
 #include "toolkit/forms/focus_mark.h"
 #include "toolkit/forms/forms_state.h"
+#include "toolkit/forms/help_window.h"
 #include "toolkit/forms/item_geometry.h"
 #include "toolkit/forms/live_clock.h"
 #include "toolkit/terminal/input/keys.h"
@@ -32,6 +33,28 @@ TEST_F(FocusAndRefresh, ButtonRowMarksTheDefaultButtonAndTheFocus) {
     focus_button(h, 0, 1);
     EXPECT_TRUE(screen_picture_is(row, {{"║ <OK=Enter>  ►Cancel=ESC◄  ", "aaffffffffffaajjjjjjjjjjjjaa"}}, legend))
         << "the default button keeps its triangles only while it has the focus";
+}
+
+TEST_F(FocusAndRefresh, ButtonsDrawnUnderAnOpenHelpWindowStayUnderIt) {
+    SectionDesc text{.text = "0123456789"};
+    ButtonDesc ok{.label = "Continue", .code = 0, .key = KEY_ENTER};
+    int16_t h = form_create(WIN_ERROR, 0, "ERROR", &text, &ok);
+    ASSERT_EQ(form_show(h), 0);
+    const WindowRec* w = form_window(h);
+    const DumpRect buttons{w->last_client_row + 2, w->left, 1, 20};
+    // A two-line help text puts the box at the bottom, over the error box.
+    g_forms.help.text = "first\nsecond";
+    help_toggle(h, 0, 0, 79);
+    ASSERT_NE(g_forms.help.shown, 0);
+    ASSERT_TRUE(help_overlap_test(w->last_client_row + 1, 1, w->left + w->width - 2));
+    const DumpRect corner{g_forms.help.top, g_forms.help.left, 1, 1};
+    ASSERT_TRUE(screen_text_is({"╔"}, corner));
+
+    draw_buttons(h);
+    EXPECT_NE(g_forms.help.shown, 0) << "the box is still open";
+    EXPECT_TRUE(screen_text_is({"╔"}, corner)) << "and drawn on top of the buttons";
+    help_close(h);
+    EXPECT_TRUE(screen_text_is({"║ ►Continue◄       ║"}, buttons)) << "the buttons were under it";
 }
 
 TEST_F(FocusAndRefresh, ButtonsThatDoNotFitOneRowTakeTheRowsTheLayoutReserved) {

@@ -17,6 +17,14 @@
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
 #include "operations/automatic_update.h"
+#include "operations/save.h"
+#include "operations/update.h"
+#include "operations/verify.h"
+#include "screens/main_menu.h"
+#include "screens/screen_messages.h"
+#include "screens/screen_ops.h"
+#include "screens/splash_screen.h"
+#include "screens/ui_frame.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
@@ -68,14 +76,53 @@ bool restore_directory(const std::string& saved) {
     return dos_set_current_dir(saved, &err);
 }
 
-// The screens of the interactive run are not part of this build yet: the run
-// stops after the start steps and says so.
+void run_verify() { verify_area(); }
+void run_save() { save_area(); }
+void run_update() { update_area(MODE_INTERACTIVE); }
+
+// What each line of the MAIN MENU does; Exit and any answer not listed end the loop.
+struct MainMenuAction {
+    int16_t choice;
+    void (*run)();
+};
+constexpr MainMenuAction MAIN_MENU_ACTIONS[] = {
+    {MAIN_MENU_VERIFY, run_verify},
+    {MAIN_MENU_SAVE, run_save},
+    {MAIN_MENU_UPDATE, run_update},
+};
+
+// The MAIN MENU loop: every operation comes back here (only the update of an
+// area that needs a re-boot ends the process from inside).
+void main_menu_loop() {
+    main_menu_build();
+    for (;;) {
+        const int16_t choice = main_menu_choose();
+        if (choice == MAIN_MENU_EXIT) return;
+        const MainMenuAction* action = nullptr;
+        for (const auto& row : MAIN_MENU_ACTIONS)
+            if (row.choice == choice) action = &row;
+        if (action == nullptr) {
+            message_box(MSG_ERROR, MSG_DISPLAY_ERROR, MODE_INTERACTIVE);
+            return;
+        }
+        action->run();
+    }
+}
+
+// Splash, user interface, MAIN MENU loop, then the start directory back.
 int run_interactive() {
     ProgramState& st = program_state();
     st.saved_directory = dos_get_current_dir();
-    std::printf("%s: the interactive screens are not available in this build; "
-                "only the automatic update runs.\n", st.program_name);
-    return restore_directory(st.saved_directory) ? EXIT_REFUSED : EXIT_DIRECTORY_LOST;
+    splash_screen(st.display_options);
+    if (!ui_start(st.display_options)) {
+        std::printf("%s: the terminal cannot show the screens (no usable text mode)\n",
+                    st.program_name);
+        restore_directory(st.saved_directory);
+        return EXIT_REFUSED;
+    }
+    main_menu_loop();
+    ui_stop();
+    return restore_directory(st.saved_directory) ? EXIT_OK : EXIT_DIRECTORY_LOST;
 }
 
 }  // namespace

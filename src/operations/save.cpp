@@ -141,6 +141,7 @@ void save_area() {
         header_next_name(*header, &next);
         path = directory + next;
         header_set_chain_member(header, area.size, k + 1, first_name);
+        wait_pump();
     }
     wait_close();
 }

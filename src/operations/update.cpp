@@ -32,6 +32,7 @@ void update_program(int16_t mode, const AreaRecord& area, const std::string& fir
 
     const std::string directory = dos_directory_of(first_path);
     for (;;) {
+        if (interactive) wait_pump();
         uint8_t result =
             routine_program(run.routine.get(), run.routine.size, uint8_t(mode), run.reserved.get(),
                             run.reserved.size, image.data(), run.scratch.get());

@@ -110,6 +110,7 @@ void verify_area() {
             return;
         }
         path = directory + next;
+        wait_pump();
     }
     wait_close();
     if (differs)

@@ -43,3 +43,10 @@ void main_menu_build() {
                                       &g_screens.main_menu_section, nullptr);
     form_show(g_screens.main_menu);
 }
+
+int16_t main_menu_choose() {
+    RunResult result{};
+    if (form_run(g_screens.main_menu, &result) != 0) return MAIN_MENU_NONE;
+    int chosen = menu_line_chosen(g_screens.main_menu_items.data(), MAIN_MENU_LINES, result);
+    return chosen < 0 ? MAIN_MENU_NONE : int16_t(chosen);
+}

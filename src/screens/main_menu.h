@@ -12,3 +12,7 @@ inline constexpr int16_t MAIN_MENU_NONE = 4;   // the run named none of the line
 
 // Creates and shows the MAIN MENU and stores its handle.
 void main_menu_build();
+
+// Runs the MAIN MENU until Enter or a double click on a line: 0 Verify, 1 Save,
+// 2 Update, 3 Exit, 4 none of these. The menu stays on the screen.
+int16_t main_menu_choose();

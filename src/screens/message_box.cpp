@@ -1,36 +1,17 @@
-// The message box. In automatic mode it draws nothing and sounds the endless
-// alarm with the message as its reason. Until the program's forms exist, an
-// interactive message goes to standard output: the title, an empty line, the text.
-#include <cstdio>
-
+// The message box: shown until the user chooses "Continue" (Enter, Space or a
+// click; Esc only beeps). In automatic mode nothing is drawn: the endless alarm
+// sounds with the message as its reason.
 #include "app/machine_signals.h"
+#include "screens/message_form.h"
 #include "screens/screen_ops.h"
-
-namespace {
-
-struct MessageKindRow {
-    int16_t kind;
-    const char* title;
-};
-
-constexpr MessageKindRow MESSAGE_KINDS[] = {
-    {MSG_MESSAGE, "Message"},
-    {MSG_WARNING, "Warning"},
-};
-
-const char* message_title(int16_t kind) {
-    for (const auto& row : MESSAGE_KINDS)
-        if (row.kind == kind) return row.title;
-    return "ERROR";
-}
-
-}  // namespace
+#include "toolkit/forms/forms.h"
 
 int16_t message_box(int16_t kind, const char* text, int16_t mode) {
-    const char* title = message_title(kind);
     if (mode == MODE_AUTOMATIC) alarm(text);
-    std::printf("%s\n\n", title);
-    std::printf("%s\n", text);
-    std::fflush(stdout);
+    int16_t handle = message_box_open(kind, text);
+    if (handle < FORM_FIRST_HANDLE) return 0;   // a message that cannot be shown is lost
+    RunResult result{};
+    form_run(handle, &result);
+    form_destroy(handle);
     return 0;
 }

@@ -33,8 +33,11 @@ inline constexpr int16_t AREA_MENU_UPDATE = 2;
 int16_t message_box(int16_t kind, const char* text, int16_t mode);
 
 // The "** Please Wait **" window around long steps. Closing it when none is open
-// does nothing.
+// does nothing. Long work calls wait_pump between its blocks: the screen goes
+// out to the terminal, the busy indicator turns and keys typed meanwhile are
+// kept for later.
 void wait_open();
+void wait_pump();
 void wait_close();
 
 // One line per record of table[0 .. n-1] ("Verify ", "Save " or "Update " plus the

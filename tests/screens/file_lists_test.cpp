@@ -175,6 +175,15 @@ TEST_F(FileLists, TypedPatterns) {
         EXPECT_EQ(path, t.path) << t.typed;
         EXPECT_EQ(pattern, t.pattern) << t.typed;
     }
+    // A relative pattern that grows past the bound once its directory is put in front.
+    {
+        std::string path = "C:\\x.bio", pattern = "C:\\*.*";
+        dos_set_current_dir("C:\\DATA", nullptr);
+        EXPECT_STREQ(take_typed_pattern("*" + std::string(FILE_PATH_LENGTH - 3, 'x'), &path, &pattern),
+                     MSG_PATH_TOO_LONG);
+        EXPECT_EQ(path, "C:\\x.bio");
+        dos_set_current_dir("C:\\", nullptr);
+    }
     // The typed pattern's files are what the next listing shows.
     std::string path, pattern;
     ASSERT_EQ(take_typed_pattern("C:\\DATA\\*.usr", &path, &pattern), nullptr);

@@ -52,6 +52,9 @@ void wait_open() {
     screens_script().wait_is_open = true;
 }
 
+// Long work's pump: nothing to turn here, and not a screen the tests follow.
+void wait_pump() {}
+
 void wait_close() {
     record(ScreenOp::WAIT_CLOSE);
     screens_script().wait_is_open = false;

@@ -1,0 +1,45 @@
+// "Data Image Information" and "VERIFY IMAGE", each run once.
+#include <memory>
+#include <new>
+
+#include "screens/image_forms.h"
+#include "screens/screen_messages.h"
+#include "screens/screen_ops.h"
+#include "toolkit/forms/forms.h"
+
+namespace {
+
+// Runs a shown form once and takes it down: -1 when a button with that code
+// ended it, else 0.
+int16_t run_once(int16_t handle) {
+    if (handle < FORM_FIRST_HANDLE) return SCREEN_CANCEL;
+    RunResult result{};
+    int16_t answer = form_run(handle, &result) == 0 && result.code == SCREEN_ACCEPT ? SCREEN_ACCEPT
+                                                                                   : SCREEN_CANCEL;
+    form_destroy(handle);
+    return answer;
+}
+
+}  // namespace
+
+int16_t image_info_dialog(FlashFileHeader* header, int16_t count, const char* file_name) {
+    std::unique_ptr<ImageInfoForm> form(new (std::nothrow) ImageInfoForm());
+    if (!form) {
+        message_box(MSG_ERROR, MSG_DIALOG_NO_MEMORY, MODE_INTERACTIVE);
+        return SCREEN_CANCEL;
+    }
+    image_info_fill(form.get(), header, count, file_name);
+    int16_t answer = run_once(image_info_open(form.get()));
+    image_info_take(*form, header);
+    return answer;
+}
+
+int16_t verify_image_dialog(const FlashFileHeader* header) {
+    std::unique_ptr<VerifyImageForm> form(new (std::nothrow) VerifyImageForm());
+    if (!form) {
+        message_box(MSG_ERROR, MSG_DIALOG_NO_MEMORY, MODE_INTERACTIVE);
+        return SCREEN_CANCEL;
+    }
+    verify_image_fill(form.get(), *header);
+    return run_once(verify_image_open(form.get()));
+}

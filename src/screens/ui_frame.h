@@ -1,0 +1,11 @@
+#pragma once
+// The start and end of the user interface: the terminal taken over, the
+// toolkit started and the full-screen frame titled "Romwright R3.0" drawn
+// under every other window; at the end the MAIN MENU and the frame taken down,
+// the toolkit stopped and the terminal given back as it was found.
+#include <cstdint>
+
+// Display options as the command line set them (/m, /p, /t, /b). False, with
+// nothing left changed, when there is no terminal or no usable text mode on it.
+bool ui_start(uint16_t display_options);
+void ui_stop();

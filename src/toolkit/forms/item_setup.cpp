@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/forms/form_desc.h"
+#include "toolkit/forms/item_text.h"
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/text/text_measure.h"
 #include "toolkit/terminal/text/text_wrap.h"
@@ -24,7 +25,9 @@ constexpr int16_t TIME_COLUMNS = 8;
 // its widest line without the "~" marks.
 void measure_entries(ItemRec& rec) {
     int16_t widest = 0;
-    rec.entry_count = text_extent(rec.descriptor->data, &widest);
+    // An empty data text is a list without entries, not one empty entry.
+    const char* data = rec.descriptor->data;
+    rec.entry_count = data != nullptr && data[0] != '\0' ? text_extent(data, &widest) : int16_t{0};
     rec.longest_entry = widest;
 }
 
@@ -88,6 +91,17 @@ void prepare_list(ItemRec& rec) {
 
 void prepare_option_row(ItemRec& rec) { measure_entries(rec); }
 
+void prepare_text(ItemRec& rec) { text_make_safe(rec, *rec.descriptor); }
+
+void prepare_textbox(ItemRec& rec) {
+    const ItemDesc& d = *rec.descriptor;
+    auto* text = static_cast<char*>(d.value);
+    if (text == nullptr || d.data == nullptr || d.data[0] == '\0') return;
+    auto columns = static_cast<int16_t>(static_cast<uint8_t>(d.data[1]));
+    size_t size = std::strlen(text) + 1;
+    if (columns > 0 && size <= INT16_MAX) wrap_in_place(text, columns, static_cast<int16_t>(size));
+}
+
 void section_setup(WindowRec& w, int16_t s, SectionDesc* desc, int16_t first_item,
                    int16_t start_width) {
     SectionRec& sec = w.sections[s];
@@ -105,6 +119,9 @@ void item_setup(WindowRec& w, int16_t i, int16_t start_width) {
     int16_t wrap = d.label_wrap > 0 ? d.label_wrap : static_cast<int16_t>(start_width - BORDER);
     wrap_extent(d.label, &rec.label_lines, &rec.label_width, wrap);
     const ItemOps* ops = item_ops(d.type);
+    // Prepared first: the measure of a wrapped text or a text box reads the
+    // value as the preparation leaves it.
+    if (ops != nullptr && ops->prepare != nullptr) ops->prepare(rec);
     CellSize size = ops != nullptr ? ops->measure(d) : CellSize{0, 0};
     rec.value_height = size.height;
     rec.value_width = size.width;
@@ -113,5 +130,4 @@ void item_setup(WindowRec& w, int16_t i, int16_t start_width) {
     rec.focus_attribute = w.colours[ROLE_FOCUS_BAR];
     rec.label_attribute = w.colours[ROLE_LABEL];
     rec.current_label_attribute = w.colours[ROLE_CUR_LABEL];
-    if (ops != nullptr && ops->prepare != nullptr) ops->prepare(rec);
 }

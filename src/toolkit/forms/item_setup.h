@@ -32,3 +32,10 @@ CellSize size_option_row_value(ItemDesc& desc);
 // lists with one selection the selection kept in range and visible.
 void prepare_list(ItemRec& rec);
 void prepare_option_row(ItemRec& rec);
+// A text buffer whose text has no NUL within its max length + 1 bytes is cut
+// to the max length; the horizontal offset is kept within the text.
+void prepare_text(ItemRec& rec);
+// A text box's text is broken into lines of its text columns in the caller's
+// buffer (wrap_in_place, within the text's own length: a word longer than the
+// columns stays whole).
+void prepare_textbox(ItemRec& rec);

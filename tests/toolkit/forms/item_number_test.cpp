@@ -1,0 +1,130 @@
+// Numeric items: the value follows every key, keys below the plus sign leave,
+// the field never scrolls, and a number wider than its field survives a visit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "items_fixture.h"
+#include "toolkit/terminal/input/keys.h"
+#include "toolkit/terminal/screen/screen_config.h"
+
+namespace {
+
+class NumberItem : public ItemsTest {};
+
+TEST_F(NumberItem, IntTakesOneThenTwelve) {
+    int16_t value = 0;
+    ItemDesc item{.type = ITEM_INT, .length = 6, .value = &value};
+    show({&item});
+    focus(0);
+    std::vector<int16_t> seen;
+    keys({KEY_HOME, KEY_DEL, key_of('1')});
+    then([&] {
+        seen.push_back(value);
+        keys({key_of('2')});
+    });
+    then([&] {
+        seen.push_back(value);
+        keys({KEY_TAB});
+    });
+    run();
+    EXPECT_EQ(seen, (std::vector<int16_t>{1, 12}));
+    EXPECT_EQ(value_text(0), "12    ");
+    EXPECT_NE(item.flags & ITEM_FLAG_CHANGED, 0u);
+}
+
+struct NumberCase {
+    const char* name;
+    int16_t type;
+    uint32_t start;
+    bool insert;
+    std::vector<uint16_t> keys;
+    uint32_t after;
+    uint16_t left_with;
+    int beeps;
+};
+
+const NumberCase NUMBERS[] = {
+    {"a blank leaves", ITEM_INT, 5, false, {key_of(' ')}, 5, key_of(' '), 0},
+    {"an asterisk leaves", ITEM_UINT, 5, false, {key_of('*')}, 5, key_of('*'), 0},
+    {"minus sign into an int", ITEM_INT, 0, false, {key_of('-'), key_of('7'), KEY_TAB}, 0xFFF9, KEY_TAB, 0},
+    {"letters beep in a decimal field", ITEM_UINT, 3, false, {key_of('a'), KEY_TAB}, 3, KEY_TAB, 1},
+    {"hex digits", ITEM_HEX, 0, false, {key_of('f'), key_of('F'), KEY_TAB}, 0xFF, KEY_TAB, 0},
+    {"32-bit hex", ITEM_HEXLONG, 0, false, {key_of('d'), key_of('e'), key_of('a'), key_of('d'), KEY_TAB}, 0xdead,
+     KEY_TAB, 0},
+    {"ulong", ITEM_ULONG, 7, false, {KEY_END, key_of('0'), key_of('0'), key_of('0'), KEY_TAB}, 7000, KEY_TAB, 0},
+    {"Backspace removes the digit left of the cursor", ITEM_UINT, 123, false, {KEY_END, KEY_BACKSPACE, KEY_TAB},
+     12, KEY_TAB, 0},
+    {"insert moves the rest right", ITEM_UINT, 12, true, {key_of('9'), KEY_TAB}, 912, KEY_TAB, 0},
+    {"insert into a full field beeps", ITEM_ULONG, 123456, true, {key_of('9'), KEY_TAB}, 123456, KEY_TAB, 1},
+    {"no typing past the last column", ITEM_ULONG, 123456, false, {KEY_END, key_of('9'), KEY_TAB}, 123456,
+     KEY_TAB, 1},
+};
+
+TEST_F(NumberItem, KeysTable) {
+    for (const NumberCase& c : NUMBERS) {
+        SCOPED_TRACE(c.name);
+        restart();
+        g_screen.config.insert_flag = c.insert ? -1 : 0;
+        uint32_t value = c.start;
+        ItemDesc item{.type = c.type, .length = 6, .value = &value};
+        show({&item});
+        focus(0);
+        for (uint16_t k : c.keys) keys({k});
+        RunResult result = run();
+        uint32_t got = c.type == ITEM_ULONG || c.type == ITEM_HEXLONG ? value : (value & 0xFFFF);
+        EXPECT_EQ(got, c.after);
+        EXPECT_EQ(result.key, c.left_with);
+        EXPECT_EQ(beeps(), c.beeps);
+    }
+}
+
+TEST_F(NumberItem, AutoAdvanceAfterTheLastColumn) {
+    uint16_t value = 0;
+    ItemDesc item{.type = ITEM_UINT, .length = 2, .value = &value, .flags = ITEM_FLAG_AUTO_ADVANCE};
+    show({&item});
+    focus(0);
+    keys({KEY_DEL, key_of('4'), key_of('2')});
+    RunResult result = run();
+    EXPECT_EQ(result.key, KEY_TAB);
+    EXPECT_EQ(value, 42);
+}
+
+TEST_F(NumberItem, NumberWiderThanItsFieldKeepsItsValueWhenVisited) {
+    uint16_t value = 65535;
+    ItemDesc item{.type = ITEM_UINT, .length = 3, .value = &value};
+    show({&item});
+    EXPECT_EQ(value_text(0), "655");
+    focus(0);
+    keys({KEY_RIGHT, KEY_END, KEY_HOME, KEY_TAB});
+    run();
+    EXPECT_EQ(value, 65535);
+}
+
+TEST_F(NumberItem, ReadOnlyFieldTakesNoDigits) {
+    int16_t value = 42;
+    ItemDesc item{.type = ITEM_INT, .length = 4, .value = &value, .flags = ITEM_FLAG_READ_ONLY};
+    show({&item});
+    focus(0);
+    keys({KEY_BACKSPACE, KEY_DEL, key_of('7')});
+    RunResult result = run();
+    EXPECT_EQ(result.key, key_of('7'));
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(value_text(0), "42  ");
+}
+
+TEST_F(NumberItem, FieldWiderThanTheEditBufferIsEditedOverItsFirstColumns) {
+    auto value = std::make_unique<uint32_t>(1);
+    ItemDesc item{.type = ITEM_ULONG, .length = 30, .value = value.get()};
+    show({&item});
+    focus(0);
+    for (int i = 0; i < 30; ++i) keys({key_of('1')});
+    keys({KEY_TAB});
+    run();
+    // 21 ones typed, the rest refused; the value keeps its low 32 bits.
+    EXPECT_EQ(beeps(), 9);
+}
+
+}  // namespace

@@ -49,7 +49,9 @@ TEST_F(HelpWindow, F1OpensTheBoxBelowAnItemHighUpAndItsOkLineClosesIt) {
     HelpForm f(0, "Type the name\nof the file");
     int16_t h = form_create(WIN_DIALOG, 0, "OPEN", &f.section, &f.cancel);
     ASSERT_EQ(form_show(h), 0);
-    const std::vector<ScreenCell> before = whole_screen();
+    // Taken once the field has its focus bar, which stays after the run.
+    std::vector<ScreenCell> before;
+    then([&before] { before = whole_screen(); });
     key(KEY_F1);
     then([] {
         // Two text rows, separator, Ok line, frame: 6 rows, at the bottom.

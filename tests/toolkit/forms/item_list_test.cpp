@@ -350,3 +350,31 @@ TEST_F(ListItem, SelectionPastTheEntriesComesBackToTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+class ListUnderHelp : public ItemsWithToolkit {};
+
+// A tall list in the middle of the screen: the help window it asks for covers
+// its upper lines, and stays on top while the list scrolls under it.
+TEST_F(ListUnderHelp, HelpWindowStaysOnTopWhileTheListRedraws) {
+    int16_t selected = 0;
+    std::string entries;
+    for (int i = 0; i < 20; ++i) entries += (i == 0 ? "entry " : "\nentry ") + std::to_string(i);
+    ItemDesc list{.type = ITEM_LIST, .label_row = 5, .display_width = 30, .length = 8, .value = &selected,
+                  .data = entries.c_str(), .help = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10"};
+    show({&list});
+    ASSERT_EQ(place(0).row, 9);
+    focus(0);
+    keys({KEY_F1, KEY_ALT_F6});
+    for (int i = 0; i < 9; ++i) keys({KEY_DOWN});
+    keys({KEY_TAB});
+    run();
+    ASSERT_EQ(g_forms.help_overlaps, -1);
+    EXPECT_EQ(rec(0).first_entry, 2);
+    EXPECT_EQ(screen_row(3, 22, 1), "╔");
+    EXPECT_EQ(screen_row(10, 22, 1), "║") << "the box is drawn over the scrolled lines";
+    EXPECT_EQ(screen_row(10, 5, 7), "entry 2") << "left of the box the list shows its new lines";
+}
+
+}  // namespace

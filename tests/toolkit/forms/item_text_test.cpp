@@ -259,3 +259,33 @@ TEST_F(TextItem, FullBufferStaysWithinItsBytesInEveryMode) {
 }
 
 }  // namespace
+
+namespace {
+
+class TextUnderHelp : public ItemsWithToolkit {};
+
+// Ten lines of help for a wide field low on a 25-row screen: the box needs
+// ten rows, goes to the top and comes down over the field.
+TEST_F(TextUnderHelp, FieldUnderTheHelpWindowIsNotEdited) {
+    char buffer[31] = "abc";
+    ItemDesc item{.type = ITEM_TEXT, .label_row = 9, .length = 30, .value = buffer,
+                  .help = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10"};
+    show({&item});
+    ASSERT_EQ(place(0).row, 13);
+    focus(0);
+    // F1 opens the box, Alt-F6 leaves it open without its Ok line: the field
+    // lies under it, so the next key is handed back unused.
+    keys({KEY_F1, KEY_ALT_F6, key_of('x')});
+    RunResult result = run();
+    EXPECT_EQ(g_forms.help.shown, -1);
+    EXPECT_EQ(g_forms.help_overlaps, -1);
+    EXPECT_EQ(result.key, key_of('x'));
+    // A new activation waits for one event and returns it, the buffer untouched.
+    keys({key_of('y')});
+    result = run();
+    EXPECT_EQ(result.key, key_of('y'));
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(screen_row(3, 22, 6), "╔═════");
+}
+
+}  // namespace

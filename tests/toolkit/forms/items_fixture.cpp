@@ -103,3 +103,13 @@ int ItemsTest::beeps() {
         if (t.frequency == 50) ++n;
     return n;
 }
+
+void ItemsWithToolkit::SetUp() {
+    ItemsTest::SetUp();
+    ASSERT_EQ(toolkit_startup(0), 0);
+}
+
+void ItemsWithToolkit::TearDown() {
+    toolkit_shutdown();
+    ItemsTest::TearDown();
+}

@@ -54,5 +54,13 @@ protected:
     SectionDesc section{};
 };
 
+// The same with the whole toolkit started (help window, status lines), for
+// the handlers' help-window rules.
+class ItemsWithToolkit : public ItemsTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // The key code of a printable character as typed (character only).
 constexpr uint16_t key_of(char c) { return static_cast<uint8_t>(c); }

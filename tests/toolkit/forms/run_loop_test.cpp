@@ -311,13 +311,13 @@ TEST_F(RunLoop, CoveredOrUnshownWindowIsRefusedAndTheRecordLeftAlone) {
 
 TEST_F(RunLoop, UnknownKeysBeepAndHotKeysChooseTheirButton) {
     EntryForm f;
-    ButtonDesc retry{.label = "~Retry", .code = 5, .key = 0x1372};   // Alt-R-like key code
+    ButtonDesc retry{.label = "~Retry", .code = 5, .key = 0x1300};   // Alt-R: the field passes it on
     f.cancel.next = &retry;
     int16_t h = form_create(WIN_DIALOG, 0, "OPEN", &f.section, &f.ok);
     ASSERT_EQ(form_show(h), 0);
     key(KEY_F10);    // nothing
     key(0x2C00);     // a key without meaning: beep
-    key(0x1372);
+    key(0x1300);
     RunResult r{};
     EXPECT_EQ(form_run(h, &r), 0);
     EXPECT_EQ(r.code, 5);

@@ -414,10 +414,17 @@ void run_list_item(int16_t window, RunResult* result) {
             if (l.single) write_sign(l, l.bar(), true);
         }
     }
-    // Entered by a press on the list: the bar goes to the pressed line.
-    if (result->held != 0 && hit_test(window, result) == HIT_LINE &&
-        g_forms.hit_index < count - l.first() && l.g.top + g_forms.hit_index != l.bar())
-        move_bar(l, l.g.top + g_forms.hit_index);
+    // Entered by a press on the list: the bar goes to the pressed line. The
+    // run loop counted that press on the item; it counts as the first click on
+    // the line, so that a double click on a list without the focus ends it too.
+    if (result->held != 0 && hit_test(window, result) == HIT_LINE && g_forms.hit_index < count - l.first()) {
+        ClickMemory& clicks = g_forms.clicks;
+        if (clicks.candidate_code == HIT_ITEM && clicks.candidate_index == l.ctx.index && clicks.count == 1) {
+            clicks.candidate_code = HIT_LINE;
+            clicks.candidate_index = g_forms.hit_index;
+        }
+        if (l.g.top + g_forms.hit_index != l.bar()) move_bar(l, l.g.top + g_forms.hit_index);
+    }
 
     for (;;) {
         keep_bar_inside(l);

@@ -9,6 +9,9 @@
 
 #include "items_fixture.h"
 #include "toolkit/forms/form_codes.h"
+#include "toolkit/forms/hit_test.h"
+#include "toolkit/forms/item_table.h"
+#include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/input/keys.h"
 
 namespace {
@@ -207,6 +210,29 @@ TEST_F(ListItem, DoubleClickOnALineEndsWith21) {
         release(line_row(0, 2), text_column(0));
     }
     RunResult result = run();
+    EXPECT_EQ(result.code, END_DOUBLE_CLICK);
+    EXPECT_EQ(selected, 2);
+}
+
+TEST_F(ListItem, DoubleClickOnAListWithoutTheFocusEndsWith21) {
+    char text[5] = "";
+    ItemDesc field{.type = ITEM_TEXT, .length = 4, .value = text};
+    ItemDesc list{.type = ITEM_LIST, .display_width = 6, .length = 5, .value = &selected, .data = FIVE,
+                  .flags = ITEM_FLAG_END_ON_DOUBLE};
+    show({&field, &list});
+    // The run loop's part of the first press: the click memory counts it on
+    // the item, the list gets the focus and is entered with the button down.
+    RunResult press_event{.code = EV_LEFT_DOWN, .held = HELD_DOWN,
+                          .column = static_cast<int16_t>(text_column(1)),
+                          .row = static_cast<int16_t>(line_row(1, 2))};
+    ASSERT_EQ(classify_event(handle, &press_event), HIT_ITEM);
+    focus(1);
+    release(line_row(1, 2), text_column(1));
+    press(line_row(1, 2), text_column(1));
+    release(line_row(1, 2), text_column(1));
+    RunResult result = press_event;
+    cursor_hide();
+    item_dispatch(handle, &result);
     EXPECT_EQ(result.code, END_DOUBLE_CLICK);
     EXPECT_EQ(selected, 2);
 }

@@ -42,9 +42,9 @@ TEST(FormsDemo, KeysRunTheDialogAndTheEndGivesTheTerminalBack) {
     const size_t before = s.transcript().size();
     s.pump(std::chrono::milliseconds(500));
     EXPECT_EQ(s.transcript().size(), before) << "an idle form writes nothing";
-    // Tab to the number, the list, then the buttons (the display-only line is
-    // skipped); Tab once more to Cancel, and Space chooses it.
-    for (int i = 0; i < 4; ++i) s.type_key(VTERM_KEY_TAB);
+    // Tab through the fifteen other items, then the buttons (the display-only
+    // line is skipped); Tab once more to Cancel, and Space chooses it.
+    for (int i = 0; i < 17; ++i) s.type_key(VTERM_KEY_TAB);
     s.type_char(' ');
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_status(), (E2eExit{true, 0, 0}));
@@ -60,7 +60,7 @@ TEST(FormsDemo, MouseDoubleClickAndAPressReleasedElsewhere) {
     // A double click on the list (flag 80h) ends the run with 21.
     s.click(area->row, area->col + 1);
     s.click(area->row, area->col + 1);
-    ASSERT_TRUE(s.wait_for_text("end 21 item 2")) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("end 21 item 12")) << s.dump();
     // A press on Cancel released on OK chooses nothing; the focus is then on
     // OK, so Right takes it to Cancel, which Space chooses (0).
     auto cancel = s.find_text("Cancel=ESC");
@@ -78,6 +78,94 @@ TEST(FormsDemo, MouseDoubleClickAndAPressReleasedElsewhere) {
     EXPECT_EQ(s.exit_status(), (E2eExit{true, 0, 0}));
     EXPECT_EQ(s.restore_faults(), "");
     EXPECT_TRUE(s.wait_for_text("forms_demo: last end 0")) << s.dump();
+}
+
+// One item of every type, edited from the keyboard in Tab order; what each
+// shows afterwards is drawn from the value the demo's variable holds.
+TEST(FormsDemo, EveryItemTypeTakesItsKeys) {
+    E2eSession s(demo());
+    ASSERT_TRUE(dialog_up(s)) << s.dump();
+    auto tab = [&s] { s.type_key(VTERM_KEY_TAB); };
+    tab();
+    s.type_text("7x");           // digits only: "x" beeps
+    tab();
+    s.type_text("12");           // Copies: 3 becomes 12
+    tab();
+    s.type_text("ab");           // key names, shown as their legends
+    tab();
+    s.type_key(VTERM_KEY_DEL);   // Blocks: 64 becomes 9
+    s.type_key(VTERM_KEY_DEL);
+    s.type_text("9");
+    tab();
+    s.type_key(VTERM_KEY_END);   // Size: 65536 becomes 655360
+    s.type_text("0");
+    tab();
+    s.type_text("ff");           // Port: 80 becomes ff
+    tab();
+    tab();
+    s.type_text("31");           // Date: the day
+    tab();
+    s.type_text("0915");         // Time: the colon is stepped over
+    tab();
+    s.type_key(VTERM_KEY_RIGHT); // Mode: Safe
+    tab();
+    s.type_char(' ');            // Flags: Left, then Right
+    s.type_key(VTERM_KEY_RIGHT);
+    s.type_char(' ');
+    tab();
+    s.type_key(VTERM_KEY_DOWN);  // Area: User area
+    tab();
+    s.type_key(VTERM_KEY_DOWN);  // Parts: Data marked
+    s.type_char(' ');
+    tab();
+    tab();                       // the text box only shows its text
+    s.type_key(VTERM_KEY_UP);    // Level: Low
+    tab();
+    const std::vector<std::string> want = {
+        "Code:     72", "Copies:    12", "Keys:     AB", "Blocks:    9 ", "Size:     655360",
+        "Port:      ff", "Date:      31.12.2026", "Time:     09:15:00", "( )Fast  (\u2022)Safe",
+        "[X]Left  [X]Right", "\u25BAUser area", "[X]Data", "(\u2022)Low",
+    };
+    for (const std::string& text : want) EXPECT_TRUE(s.wait_for_text(text)) << text << "\n" << s.dump();
+    EXPECT_EQ(s.bells(), 1) << "the refused x";
+    s.type_key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    EXPECT_EQ(s.restore_faults(), "");
+}
+
+// The mouse on the items: a click into the text puts the cursor there, a
+// click on a check list line marks it, an option row takes the bar with the
+// first click and the choice with the second.
+TEST(FormsDemo, EveryItemTypeTakesClicks) {
+    E2eSession s(demo());
+    ASSERT_TRUE(dialog_up(s)) << s.dump();
+    auto name = s.find_text("BIOS.ROM");
+    ASSERT_TRUE(name) << s.dump();
+    s.click(name->row, name->col + 5);
+    s.type_text("X");
+    ASSERT_TRUE(s.wait_for_text("BIOS.XOM")) << s.dump();
+    auto checksum = s.find_text("Checksum");
+    ASSERT_TRUE(checksum) << s.dump();
+    s.click(checksum->row, checksum->col + 1);
+    ASSERT_TRUE(s.wait_for_text("[X]Checksum")) << s.dump();
+    auto safe = s.find_text("Safe");
+    ASSERT_TRUE(safe) << s.dump();
+    s.click(safe->row, safe->col);
+    s.click(safe->row, safe->col);
+    ASSERT_TRUE(s.wait_for_text("( )Fast  (\u2022)Safe")) << s.dump();
+    auto right = s.find_text("Right");
+    ASSERT_TRUE(right) << s.dump();
+    s.click(right->row, right->col);
+    s.click(right->row, right->col);
+    ASSERT_TRUE(s.wait_for_text("[ ]Left  [X]Right")) << s.dump();
+    // A click on an arrow of the radio list scrolls it one line.
+    auto high = s.find_text("High");
+    ASSERT_TRUE(high) << s.dump();
+    s.click(high->row, high->col + 9);
+    ASSERT_TRUE(s.wait_for_text("Top")) << s.dump();
+    s.type_key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    EXPECT_EQ(s.restore_faults(), "");
 }
 
 TEST(FormsDemo, LongWorkShowsTheWaitWindowAndTheBusyIndicator) {

@@ -417,13 +417,20 @@ void run_list_item(int16_t window, RunResult* result) {
     // Entered by a press on the list: the bar goes to the pressed line. The
     // run loop counted that press on the item; it counts as the first click on
     // the line, so that a double click on a list without the focus ends it too.
-    if (result->held != 0 && hit_test(window, result) == HIT_LINE && g_forms.hit_index < count - l.first()) {
+    const int16_t entered_on = result->held != 0 ? hit_test(window, result) : int16_t{HIT_NONE};
+    if (entered_on == HIT_LINE && g_forms.hit_index < count - l.first()) {
         ClickMemory& clicks = g_forms.clicks;
         if (clicks.candidate_code == HIT_ITEM && clicks.candidate_index == l.ctx.index && clicks.count == 1) {
             clicks.candidate_code = HIT_LINE;
             clicks.candidate_index = g_forms.hit_index;
         }
         if (l.g.top + g_forms.hit_index != l.bar()) move_bar(l, l.g.top + g_forms.hit_index);
+    }
+    // Entered by a press on an arrow: that press steps the list, and holding
+    // the button there repeats the step.
+    if (entered_on == HIT_LIST_UP || entered_on == HIT_LIST_DOWN) {
+        g_forms.clicks.last_code = entered_on;
+        if (on_mouse(l, entered_on) == Next::LEAVE) return;
     }
 
     for (;;) {

@@ -315,6 +315,25 @@ TEST_F(ListItem, UpArrowAndTrackScroll) {
     EXPECT_EQ(selected, 5) << "the bar stays on its entry";
 }
 
+TEST_F(ListItem, PressOnTheArrowOfAListWithoutTheFocusStepsIt) {
+    char text[5] = "";
+    ItemDesc field{.type = ITEM_TEXT, .length = 4, .value = text};
+    ItemDesc list{.type = ITEM_LIST, .display_width = 4, .length = 3, .value = &selected,
+                  .data = "a\nb\nc\nd\ne"};
+    show({&field, &list});
+    int arrow_column = place(1).column + place(1).width - 1;
+    RunResult press_event{.code = EV_LEFT_DOWN, .held = HELD_DOWN, .column = static_cast<int16_t>(arrow_column),
+                          .row = static_cast<int16_t>(line_row(1, 2))};
+    ASSERT_EQ(classify_event(handle, &press_event), HIT_ITEM) << "the run loop's part";
+    focus(1);
+    release(line_row(1, 2), arrow_column);
+    keys({KEY_TAB});
+    RunResult result = press_event;
+    cursor_hide();
+    item_dispatch(handle, &result);
+    EXPECT_EQ(rec(1).first_entry, 1) << "one step for the press, none for the release";
+}
+
 TEST_F(ListItem, CheckListEnterSpaceAndDoubleClick) {
     // Exact-size marks on the heap.
     std::unique_ptr<uint8_t[]> marks(new uint8_t[3]());

@@ -139,6 +139,38 @@ TEST_F(FormScroll, ScrollBarArrowsAndTrack) {
     EXPECT_EQ(form_destroy(h), 0);
 }
 
+// Options bit 0: entering another section scrolls the whole section into view
+// where it fits, then the item rule still applies.
+TEST_F(FormScroll, EnteringASectionScrollsItIntoViewWithOptionBit0) {
+    for (int16_t options : {0, 1}) {
+        SCOPED_TRACE(options);
+        TallForm f;
+        // Two sections: fields 0-19 and 20-29 (rows 21 to 31 with the text row).
+        f.items[19].next = nullptr;
+        SectionDesc second{.text = "Second section", .items = &f.items[20]};
+        f.section.next = &second;
+        int16_t h = form_create(WIN_DIALOG, options, "TALL", &f.section, &f.cancel);
+        ASSERT_EQ(form_show(h), 0);
+        const WindowRec* w = form_window(h);
+        ASSERT_EQ(w->sections[1].top_row, 22);
+        for (int i = 0; i < 20; ++i) key(KEY_TAB);   // to field 20, the second section's first
+        then([w, options] {
+            EXPECT_EQ(w->current_item, 20);
+            EXPECT_EQ(w->current_section, 1);
+            // The section: its text on row 22, a blank row, fields on rows 24..33.
+            // Without the option only the field's row 24 comes into view as the
+            // last client row; with it the whole section ends at the last row.
+            EXPECT_EQ(w->scroll_top, options ? 34 - 16 : 24 + 1 - 16);
+        });
+        key(KEY_ESC);
+        RunResult r{};
+        EXPECT_EQ(form_run(h, &r), 0);
+        EXPECT_EQ(r.section, &second);
+        EXPECT_EQ(steps_left(), 0);
+        EXPECT_EQ(form_destroy(h), 0);
+    }
+}
+
 TEST(FormTrack, PositionFollowsTheRule) {
     struct Case {
         int16_t p, s, t, top;

@@ -219,6 +219,44 @@ TEST_F(HelpWindow, TwoPartTextShowsItsHintOnTheBottomRowAndTheRestInTheBox) {
     EXPECT_EQ(form_destroy(h), 0);
 }
 
+// A box of at least 10 rows that does not touch the new item stays where it
+// is and only shows the new text.
+TEST_F(HelpWindow, ATallBoxStaysInPlaceAndOnlyRefillsItsText) {
+    const std::string first = numbered_lines(12), second_text = "Other help";
+    HelpForm f(0, first.c_str());
+    f.field.value_column_offset = 0;
+    char other[5] = "x";
+    ItemDesc second{.type = ITEM_TEXT, .label_row = -1, .display_width = 4, .length = 4, .value = other,
+                    .help = second_text.c_str()};
+    ItemDesc third{.type = ITEM_TEXT, .label_row = -1, .display_width = 4, .length = 4, .value = other};
+    f.field.next = &second;
+    second.next = &third;
+    int16_t h = form_create(WIN_DIALOG, 0, "OPEN", &f.section, &f.cancel);
+    ASSERT_EQ(form_show(h), 0);
+    key(KEY_F1);
+    key(KEY_ALT_F6);
+    int16_t top = 0, height = 0;
+    then([&] {
+        top = g_forms.help.top;
+        height = g_forms.help.height;
+        EXPECT_GE(height, 10);
+    });
+    key(KEY_TAB);
+    then([&] {
+        EXPECT_EQ(g_forms.help.shown, -1);
+        EXPECT_EQ(g_forms.help.top, top);
+        EXPECT_EQ(g_forms.help.height, height);
+        EXPECT_TRUE(screen_text_is({"Other help", "          "}, DumpRect{g_forms.help.text_top, 24, 2, 10}));
+    });
+    key(KEY_TAB);   // an item without help: the box closes
+    then([] { EXPECT_EQ(g_forms.help.shown, 0); });
+    key(KEY_ESC);
+    RunResult r{};
+    EXPECT_EQ(form_run(h, &r), 0);
+    EXPECT_EQ(steps_left(), 0);
+    EXPECT_EQ(form_destroy(h), 0);
+}
+
 TEST_F(HelpWindow, AltF6LeavesTheBoxOpenWithoutItsOkLineAndItFollowsTheFocus) {
     HelpForm f(0, "Type the name");
     char other[5] = "x";

@@ -44,10 +44,10 @@ void draw_frame(int row, int column, int height, int width, uint8_t attr) {
 // A screen like the program's main menu: status line, background, a framed
 // window with four lines, the first highlighted.
 void draw_menu_screen() {
-    const uint8_t* schemes = g_screen.config.scheme_table;
-    screen_fill(' ', g_screen.config.status_attribute, 80, 0, 0);
-    screen_put_text("Romwright R3.0", 14, 0, 1, g_screen.config.status_attribute);
-    screen_put_text("F1=Help", 7, 0, 72, g_screen.config.status_attribute);
+    const uint8_t* schemes = screen_config().scheme_table;
+    screen_fill(' ', screen_config().status_attribute, 80, 0, 0);
+    screen_put_text("Romwright R3.0", 14, 0, 1, screen_config().status_attribute);
+    screen_put_text("F1=Help", 7, 0, 72, screen_config().status_attribute);
     screen_fill_rows(0xB0, 1, 0, 80, 23, scheme_attr(schemes, 0, ROLE_WINDOW));
     screen_fill(' ', scheme_attr(schemes, 0, ROLE_FRAME), 80, 24, 0);
     screen_fill_rows(' ', MENU_ROW - 2, MENU_COLUMN - 2, MENU_WIDTH + 4, 8,
@@ -80,7 +80,7 @@ size_t one_cell_bytes(ColourMode mode, std::string* bytes_out = nullptr) {
     PresenterState state;
     presenter_reset(state, mode, GlyphSet::UTF8, 25, 80);
     draw_menu_screen();
-    const uint8_t field = scheme_attr(g_screen.config.scheme_table, 6, ROLE_CUR_VALUE);
+    const uint8_t field = scheme_attr(screen_config().scheme_table, 6, ROLE_CUR_VALUE);
     screen_fill(' ', field, 20, 16, 30);
     cursor_move(16, 30);
     flush_bytes(state);
@@ -104,7 +104,7 @@ int main() {
     presenter_reset(state, ColourMode::COLOURS_16, GlyphSet::UTF8, 25, 80);
     draw_menu_screen();
     // An entry field below the menu, its cursor at the first cell.
-    const uint8_t field = scheme_attr(g_screen.config.scheme_table, 6, ROLE_CUR_VALUE);
+    const uint8_t field = scheme_attr(screen_config().scheme_table, 6, ROLE_CUR_VALUE);
     screen_fill(' ', field, 20, 16, 30);
     cursor_move(16, 30);
     size_t full = flush_bytes(state);
@@ -117,7 +117,7 @@ int main() {
     // The menu's focus bar moves down one line (the cursor parked meanwhile).
     cursor_hide();
     flush_bytes(state);
-    const uint8_t* schemes = g_screen.config.scheme_table;
+    const uint8_t* schemes = screen_config().scheme_table;
     screen_set_attr(scheme_attr(schemes, 6, ROLE_VALUE), MENU_WIDTH, MENU_ROW, MENU_COLUMN);
     screen_set_attr(scheme_attr(schemes, 6, ROLE_FOCUS_BAR), MENU_WIDTH, MENU_ROW + 1, MENU_COLUMN);
     size_t highlight = flush_bytes(state);

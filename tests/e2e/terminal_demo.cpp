@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     break_off();
     cursor_hide();
 
-    DemoState d{g_screen.config.rows, 0, 0, false};
+    DemoState d{screen_config().rows, 0, 0, false};
     draw_screen(d);
     for (;;) {
         RunResult ev{};

@@ -51,7 +51,7 @@ DumpRect window_rect(int16_t handle) {
 std::map<uint8_t, char> scheme_legend(int scheme) {
     std::map<uint8_t, char> legend;
     for (int role = 0; role < SCHEME_ROLES; ++role)
-        legend.emplace(scheme_attr(g_screen.config.scheme_table, scheme, role),
+        legend.emplace(scheme_attr(screen_config().scheme_table, scheme, role),
                        static_cast<char>('a' + role));
     return legend;
 }

@@ -215,7 +215,7 @@ void forms_fuzz_one(const uint8_t* data, size_t size) {
     g_pending = 0;
     g_finisher_rounds = 0;
     check(screen_init_headless(rows, output) == 0, "screen set-up");
-    check(toolkit_startup(output) == 0 && g_screen.config.rows == rows, "start-up");
+    check(toolkit_startup(output) == 0 && screen_config().rows == rows, "start-up");
     for (int i = 0; i < video_cell_count(); ++i)
         video_store(i, make_cell(static_cast<uint8_t>('a' + i % 26), static_cast<uint8_t>(0x17 + i % 3)));
 
@@ -253,7 +253,7 @@ void forms_fuzz_one(const uint8_t* data, size_t size) {
     }
     if (frame_below) check(form_destroy(frame) == 0, "frame destroyed");
     check(g_forms.live_count == 0 && g_forms.help.saved_cells == nullptr, "nothing left live");
-    check(g_memory.live_blocks == 0, "no block left");
+    check(mem_live_blocks() == 0, "no block left");
     toolkit_shutdown();
     headless_reset();
 }

@@ -10,7 +10,7 @@ namespace {
 
 DumpRect resolve(DumpRect rect) {
     if (rect.height < 0) {
-        rect.height = g_video.rows - rect.row;
+        rect.height = video_state().rows - rect.row;
     }
     if (rect.width < 0) {
         rect.width = SCREEN_COLUMNS - rect.column;

@@ -29,7 +29,7 @@ constexpr int16_t BUSY_TICKS_MAX = INT16_MAX;
 BusyRecord& current() { return g_forms.busy[g_forms.busy_current]; }
 
 uint8_t record_attr(const BusyRecord& b, int role) {
-    return scheme_attr(g_screen.config.scheme_table, b.scheme, role);
+    return scheme_attr(screen_config().scheme_table, b.scheme, role);
 }
 
 void put_back(BusyRecord& b) {

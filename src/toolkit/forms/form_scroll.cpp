@@ -41,7 +41,7 @@ void scroll_rows(int16_t window, WindowRec& w, bool up) {
     const bool help_was_shown = g_forms.help.shown != 0;
     help_close(window);
     const uint8_t blank = w.colours[ROLE_WINDOW];
-    if (g_screen.config.bios_output == -1) {
+    if (screen_config().bios_output == -1) {
         blank_client(w);
         draw_content(window, -1);
         w.focus.item = nullptr;

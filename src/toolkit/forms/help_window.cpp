@@ -31,7 +31,7 @@ constexpr int16_t DOUBLE_FRAME = 2;
 // leaves no room never gives it a negative number of text rows.
 constexpr int16_t HELP_SMALLEST_HEIGHT = 4;
 
-uint8_t help_attr(int role) { return scheme_attr(g_screen.config.scheme_table, HELP_SCHEME, role); }
+uint8_t help_attr(int role) { return scheme_attr(screen_config().scheme_table, HELP_SCHEME, role); }
 
 int16_t wrapped_lines(const char* text, int16_t width) {
     int16_t lines = 0, widest = 0;

@@ -160,7 +160,7 @@ void run_number_item(int16_t window, RunResult* result) {
             click();
             continue;
         }
-        if (g_screen.config.insert_flag != 0) {
+        if (screen_config().insert_flag != 0) {
             if (length >= ed.width || length >= MOST_COLUMNS) {
                 click();
                 continue;
@@ -170,7 +170,7 @@ void run_number_item(int16_t window, RunResult* result) {
         }
         if (ed.text[ed.position] == '\0') ed.text[ed.position + 1] = '\0';
         ed.text[ed.position] = static_cast<char>(key_char(key));
-        if (g_screen.config.insert_flag != 0) {
+        if (screen_config().insert_flag != 0) {
             draw(ed, ctx);
         } else {
             HelpBracket bracket;

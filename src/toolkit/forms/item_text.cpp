@@ -66,7 +66,7 @@ EditStep type_key(TextEditor& ed, ItemRec& rec, ItemDesc& d, uint16_t key) {
     if (ed.position >= max || accepts_char(key, &ref) == 0) return EditStep::BEEP;
     // The first column of a scrolled field shows "<": nothing is typed there.
     if (ed.cursor_column == ed.first_column && rec.horizontal_offset > 0) return EditStep::STAY;
-    if (g_screen.config.insert_flag != 0) {
+    if (screen_config().insert_flag != 0) {
         if (text_columns(d) >= max) return EditStep::BEEP;
         int16_t length = text_length(d);
         std::memmove(buf + ed.position + 1, buf + ed.position, static_cast<size_t>(length - ed.position + 1));
@@ -217,7 +217,7 @@ void run_text_item(int16_t window, RunResult* result) {
     const bool read_only = item_read_only(d);
     if (!read_only) {
         cursor_show();
-        if (g_screen.config.insert_flag != 0) cursor_shape_alt();
+        if (screen_config().insert_flag != 0) cursor_shape_alt();
         else cursor_shape_normal();
     }
 

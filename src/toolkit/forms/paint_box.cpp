@@ -65,7 +65,7 @@ void draw_window_box(const uint8_t* ch, int16_t y, int16_t x, int16_t h, int16_t
         int right = x + w;
         int columns = std::min<int>(SHADOW_COLUMNS, SCREEN_COLUMNS - right);
         if (screen_rows() > 25) columns = std::min<int>(columns, SHADOW_COLUMNS_TALL_SCREEN);
-        uint8_t shade = g_screen.config.shadow_attribute;
+        uint8_t shade = screen_config().shadow_attribute;
         if (right < SCREEN_COLUMNS && columns > 0) clip_set_attr_rows(shade, y + 1, right, columns, h);
         clip_set_attr(shade, w + std::max(columns, 0) - 2, y + h, x + 2);
     }
@@ -162,7 +162,7 @@ void draw_title(int16_t window) {
     int x = (w->width - len) / 2;
     const uint8_t* ch = w->frame_characters;
     if (w->kind == WIN_SCREEN) {
-        fill_char(ch[FRAME_HORIZONTAL], w->width, w->top, w->left, g_screen.config.status_attribute);
+        fill_char(ch[FRAME_HORIZONTAL], w->width, w->top, w->left, screen_config().status_attribute);
     } else {
         fill_char(ch[FRAME_HORIZONTAL], w->width - 2, w->top, w->left + 1, w->colours[ROLE_FRAME]);
     }

@@ -22,7 +22,7 @@ bool clip_run(int row, int& column, int& count, int& skipped) {
 
 }  // namespace
 
-int16_t screen_rows() { return static_cast<int16_t>(g_screen.config.rows); }
+int16_t screen_rows() { return static_cast<int16_t>(screen_config().rows); }
 
 void clip_put_text(const char* text, int count, int row, int column, int attribute) {
     int skipped;

@@ -239,8 +239,8 @@ int16_t form_run(int16_t handle, RunResult* result) {
     WindowRec* w = form_window(handle);
     if (result == nullptr || !form_is_top(handle) || w->state == STATE_CREATED)
         return status_code(FormStatus::NOT_TOP);
-    clip_fill(' ', scheme_attr(g_screen.config.scheme_table, 0, ROLE_FRAME), SCREEN_COLUMNS, screen_rows() - 1, 0);
-    result->held = g_mouse.off == 0 && (g_mouse.buttons & 1) != 0 ? HELD_AT_START : 0;
+    clip_fill(' ', scheme_attr(screen_config().scheme_table, 0, ROLE_FRAME), SCREEN_COLUMNS, screen_rows() - 1, 0);
+    result->held = mouse_off() == 0 && (mouse_state().buttons & 1) != 0 ? HELD_AT_START : 0;
     if (w->state == STATE_BUTTON_FOCUS) focus_button(handle, -1, w->current_button);
     hint_line(handle);
     status_line(handle);

@@ -14,7 +14,7 @@ constexpr char F1_MARK_TEXT[] = "F1=Help";
 
 void status_line(int16_t window) {
     const WindowRec* w = form_window(window);
-    uint8_t attr = g_screen.config.status_attribute;
+    uint8_t attr = screen_config().status_attribute;
     const StatusMark& mark = g_forms.f1_mark;
     clip_fill(' ', attr, mark.length, 0, mark.column);
     if (w != nullptr && g_forms.help.text != nullptr && (w->options & FORM_OPT_PINNED_HELP) == 0)
@@ -23,13 +23,13 @@ void status_line(int16_t window) {
 
 void status_line_erase() {
     const StatusMark& mark = g_forms.f1_mark;
-    clip_fill(' ', g_screen.config.status_attribute, mark.length, 0, mark.column);
+    clip_fill(' ', screen_config().status_attribute, mark.length, 0, mark.column);
 }
 
 void hint_line(int16_t window) {
     const WindowRec* w = form_window(window);
     if (w == nullptr || (w->options & FORM_OPT_PINNED_HELP) != 0) return;
-    uint8_t attr = g_screen.config.status_attribute;
+    uint8_t attr = screen_config().status_attribute;
     int row = screen_rows() - 1;
     clip_fill(' ', attr, SCREEN_COLUMNS, row, 0);
     const char* help = g_forms.help.text;

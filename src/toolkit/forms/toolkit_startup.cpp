@@ -55,7 +55,7 @@ void take_down_all_windows() {
 
 int16_t toolkit_startup(uint16_t options) {
     if (g_forms.pinned_help_lines == 0) g_forms.pinned_help_lines = PINNED_HELP_LINES;
-    g_mouse.off = (options & TOOLKIT_OPT_NO_MOUSE) != 0 ? -1 : 0;
+    mouse_set_off((options & TOOLKIT_OPT_NO_MOUSE) != 0 ? -1 : 0);
     if (screen_init(options) != 0) return status_code(FormStatus::NO_TEXT_MODE);
     g_forms.started |= TOOLKIT_STARTED_SCREEN;
     // With /p the mouse is off and no driver call is made at all.
@@ -71,7 +71,7 @@ int16_t toolkit_startup(uint16_t options) {
     next_event_set_live_clock_hook(forms_live_clock_hook);
     tick_hook_install();
     g_forms.started |= TOOLKIT_STARTED_TICK;
-    g_screen.config.insert_flag = 0;
+    set_insert_flag(0);
     cursor_shape_normal();
     return status_code(FormStatus::OK);
 }

@@ -149,7 +149,7 @@ int16_t form_create(WindowKind kind, int16_t options, const char* title, Section
         w->left = place.left;
         if (g_forms.dialog_depth % 2 != 0) scheme = ODD_DIALOG_SCHEME;
     }
-    std::memcpy(w->colours, g_screen.config.scheme_table + scheme * SCHEME_ROLES, SCHEME_ROLES);
+    std::memcpy(w->colours, screen_config().scheme_table + scheme * SCHEME_ROLES, SCHEME_ROLES);
 
     set_up_records(*w, row->width);
     layout_sections(*w);

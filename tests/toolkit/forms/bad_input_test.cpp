@@ -99,7 +99,7 @@ TEST_F(BadInput, RandomDescriptorsAreCreatedOrRefusedAndNeverWriteOutside) {
         }
         refused += h < 0;
         mem_fail_after(-1);
-        ASSERT_EQ(g_memory.live_blocks, 0u) << "round " << round;
+        ASSERT_EQ(mem_live_blocks(), 0u) << "round " << round;
         ASSERT_EQ(g_forms.live_count, 0) << "round " << round;
     }
     // The mix reaches both roads often.

@@ -54,7 +54,7 @@ TEST_F(Busy, ShortWorkNeverShowsTheWindow) {
     busy_stop();
     EXPECT_EQ(screen(), before_);
     EXPECT_EQ(g_forms.busy[0].state, BUSY_IDLE);
-    EXPECT_EQ(g_memory.live_blocks, 0u);
+    EXPECT_EQ(mem_live_blocks(), 0u);
 }
 
 TEST_F(Busy, ShowsAfterThirtySixTicksTurnsAndStaysUpForThirtySixTicks) {
@@ -84,7 +84,7 @@ TEST_F(Busy, ShowsAfterThirtySixTicksTurnsAndStaysUpForThirtySixTicks) {
     busy_stop();
     EXPECT_EQ(clock_ticks() - start, 20u);
     EXPECT_EQ(screen(), before_);
-    EXPECT_EQ(g_memory.live_blocks, 0u);
+    EXPECT_EQ(mem_live_blocks(), 0u);
 }
 
 TEST_F(Busy, ADialogOnTopHidesItUntilTheDialogIsGone) {
@@ -121,7 +121,7 @@ TEST_F(Busy, NestedIndicatorsHideAndShowTheOuterOne) {
     EXPECT_TRUE(screen_text_is({"Outer work"}, DumpRect{g_forms.busy[0].row + 2, g_forms.busy[0].column + 2, 1, 10}));
     busy_stop();
     EXPECT_EQ(screen(), before_);
-    EXPECT_EQ(g_memory.live_blocks, 0u);
+    EXPECT_EQ(mem_live_blocks(), 0u);
 }
 
 TEST_F(Busy, TheRedrawGuardLetsTheTickOnlyCount) {
@@ -143,7 +143,7 @@ TEST_F(Busy, StartsBeyondTheStackAreIgnoredWithTheirStops) {
     for (int i = 0; i < BUSY_DEPTH + 3; ++i) busy_stop();
     EXPECT_EQ(g_forms.busy_current, 0);
     EXPECT_EQ(g_forms.busy[0].state, BUSY_IDLE);
-    EXPECT_EQ(g_memory.live_blocks, 0u);
+    EXPECT_EQ(mem_live_blocks(), 0u);
 }
 
 }  // namespace

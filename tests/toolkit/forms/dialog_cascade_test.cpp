@@ -19,7 +19,7 @@ struct Place {
 
 Place place_of(int16_t h) {
     const WindowRec* w = form_window(h);
-    const uint8_t* table = g_screen.config.scheme_table;
+    const uint8_t* table = screen_config().scheme_table;
     int scheme = -1;
     for (int s = 0; s < SCHEME_COUNT; ++s)
         if (std::equal(w->colours, w->colours + SCHEME_ROLES, table + s * SCHEME_ROLES)) scheme = s;

@@ -124,7 +124,7 @@ TEST_F(FormLayout, PaintersStayOnTheScreen) {
     EXPECT_TRUE(screen_text_is({"...a lo", "....rig"}, DumpRect{10, 73, 2, 7}));
     EXPECT_TRUE(screen_text_is({"..........."}, DumpRect{12, 0, 1, 11})) << "nothing ran on into row 12";
     EXPECT_TRUE(screen_text_is({"┌───"}, DumpRect{22, 75, 1, 4}));
-    EXPECT_EQ(g_video.rows, 25);
+    EXPECT_EQ(video_state().rows, 25);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(FormPainting, EveryCellAnItemPaintsHitsThatItem) {
             draw_item_value(h, i, static_cast<int16_t>(skip), static_cast<int16_t>(row + skip),
                             static_cast<int16_t>(it.value_height - skip), 0x4F);
             int painted = 0;
-            for (int r = 0; r < g_video.rows; ++r) {
+            for (int r = 0; r < video_state().rows; ++r) {
                 for (int c = 0; c < 80; ++c) {
                     bool changed = video_load(r * 80 + c) != marker;
                     RunResult at{.code = EV_LEFT_DOWN, .held = HELD_DOWN, .column = static_cast<int16_t>(c),

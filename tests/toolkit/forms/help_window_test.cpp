@@ -185,7 +185,7 @@ TEST_F(HelpWindow, StatusLineShowsF1HelpOnlyWhileTheFocusHasHelp) {
     f.field.next = &plain;
     int16_t h = form_create(WIN_DIALOG, 0, "OPEN", &f.section, &f.cancel);
     ASSERT_EQ(form_show(h), 0);
-    const uint8_t status = g_screen.config.status_attribute;
+    const uint8_t status = screen_config().status_attribute;
     const std::map<uint8_t, char> legend = {{status, 's'}};
     then([&] { EXPECT_TRUE(screen_picture_is(DumpRect{0, 71, 1, 9}, {{" F1=Help ", "?sssssss?"}}, legend)); });
     key(KEY_TAB);   // to the item without help

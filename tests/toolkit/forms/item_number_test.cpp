@@ -8,6 +8,7 @@
 
 #include "items_fixture.h"
 #include "toolkit/terminal/input/keys.h"
+#include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/screen_config.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(NumberItem, KeysTable) {
     for (const NumberCase& c : NUMBERS) {
         SCOPED_TRACE(c.name);
         restart();
-        g_screen.config.insert_flag = c.insert ? -1 : 0;
+        set_insert_flag(c.insert ? -1 : 0);
         uint32_t value = c.start;
         ItemDesc item{.type = c.type, .length = 6, .value = &value};
         show({&item});

@@ -70,7 +70,7 @@ TEST_F(TextItem, KeysChangeBufferScreenAndCursor) {
     for (const EditCase& c : EDITS) {
         SCOPED_TRACE(c.name);
         restart();
-        g_screen.config.insert_flag = c.insert ? -1 : 0;
+        set_insert_flag(c.insert ? -1 : 0);
         std::vector<char> buffer(static_cast<size_t>(c.length) + 1, '\0');
         std::strcpy(buffer.data(), c.start);
         ItemDesc item{.type = ITEM_TEXT, .display_width = c.display_width, .length = c.length,
@@ -135,13 +135,13 @@ TEST_F(TextItem, InsertKeyTogglesTheToolkitWideFlagAndCursorShape) {
     focus(0);
     keys({KEY_INS, KEY_TAB});
     run();
-    EXPECT_EQ(g_screen.config.insert_flag, -1);
+    EXPECT_EQ(screen_config().insert_flag, -1);
     CursorState shape{};
     cursor_save(&shape);
     EXPECT_EQ(shape.start_line, 6);
     keys({KEY_INS, KEY_TAB});
     run();
-    EXPECT_EQ(g_screen.config.insert_flag, 0);
+    EXPECT_EQ(screen_config().insert_flag, 0);
 }
 
 TEST_F(TextItem, KeyNamesStoreScanCodesAndShowTheirLegends) {
@@ -234,7 +234,7 @@ TEST_F(TextItem, BufferWithoutItsNulIsCutToTheMaxLength) {
           KEY_TAB});
     run();
     EXPECT_STREQ(buffer.get(), "yqqqqz");
-    g_screen.config.insert_flag = 0;
+    set_insert_flag(0);
 }
 
 TEST_F(TextItem, FullBufferStaysWithinItsBytesInEveryMode) {
@@ -244,7 +244,7 @@ TEST_F(TextItem, FullBufferStaysWithinItsBytesInEveryMode) {
     };
     for (Mode m : {Mode{false, "123"}, Mode{true, "12"}}) {
         restart();
-        g_screen.config.insert_flag = m.insert ? -1 : 0;
+        set_insert_flag(m.insert ? -1 : 0);
         const int16_t length = 3;
         std::unique_ptr<char[]> buffer(new char[length + 1]);
         std::strcpy(buffer.get(), "abc");

@@ -57,7 +57,7 @@ TEST_F(RestoreAndMemory, ShowThenDestroyLeavesTheScreenAsItWas) {
                 }
                 for (int i = depth - 1; i >= 0; --i) ASSERT_EQ(form_destroy(handles[i]), 0);
                 EXPECT_EQ(whole_screen(), before) << rows << " rows, kind " << kind << ", " << depth << " deep";
-                EXPECT_EQ(g_memory.live_blocks, 0u);
+                EXPECT_EQ(mem_live_blocks(), 0u);
             }
         }
     }
@@ -110,7 +110,7 @@ TEST_F(RestoreAndMemory, EveryFailedAllocationGivesAValidCodeAndLeaksNothing) {
             }
         }
         mem_fail_after(-1);
-        EXPECT_EQ(g_memory.live_blocks, 0u) << "n = " << n;
+        EXPECT_EQ(mem_live_blocks(), 0u) << "n = " << n;
         EXPECT_EQ(g_forms.live_count, 0) << "n = " << n;
         EXPECT_EQ(g_forms.dialog_depth, 1) << "n = " << n;
         SectionDesc text{.text = "x"};
@@ -124,9 +124,9 @@ TEST_F(RestoreAndMemory, ResetTakesDownLiveWindowsAndFreesThem) {
     Forms f;
     ASSERT_EQ(form_show(form_create(WIN_SCREEN, 0, "Frame", nullptr, nullptr)), 0);
     ASSERT_EQ(form_show(form_create(WIN_DIALOG, 0, nullptr, &f.text, &f.ok)), 0);
-    ASSERT_GT(g_memory.live_blocks, 0u);
+    ASSERT_GT(mem_live_blocks(), 0u);
     forms_reset();
-    EXPECT_EQ(g_memory.live_blocks, 0u);
+    EXPECT_EQ(mem_live_blocks(), 0u);
     EXPECT_EQ(g_forms.screen_frame, 0);
     forms_set_start_values();
     EXPECT_EQ(form_create(WIN_SCREEN, 0, nullptr, nullptr, nullptr), 100);

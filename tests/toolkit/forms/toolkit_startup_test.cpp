@@ -10,6 +10,7 @@
 #include "toolkit/forms/forms.h"
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/forms/toolkit_startup.h"
+#include "toolkit/terminal/backend/counters.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
@@ -40,48 +41,48 @@ TEST_F(Startup, SetsTheFormsStartValuesAndHooksAndShutDownUndoesThem) {
     EXPECT_EQ(g_forms.dialog_depth, 1);
     EXPECT_EQ(g_forms.pinned_help_lines, 5);
     EXPECT_EQ(g_forms.busy_current, 0);
-    EXPECT_EQ(g_screen.config.insert_flag, 0);
-    EXPECT_EQ(g_mouse.off, 0);
-    EXPECT_EQ(g_mouse.handler, mousedrv_callback);
-    EXPECT_TRUE(g_keyboard.break_is_off);
+    EXPECT_EQ(screen_config().insert_flag, 0);
+    EXPECT_EQ(mouse_off(), 0);
+    EXPECT_EQ(mouse_state().handler, mousedrv_callback);
+    EXPECT_TRUE(kbd_break_is_off());
     EXPECT_TRUE(tick_hook_installed());
-    EXPECT_EQ(g_screen.config.rows, 25);
+    EXPECT_EQ(screen_config().rows, 25);
 
     toolkit_shutdown();
-    EXPECT_EQ(g_mouse.handler, nullptr) << "the previous handler is back";
-    EXPECT_FALSE(g_keyboard.break_is_off);
+    EXPECT_EQ(mouse_state().handler, nullptr) << "the previous handler is back";
+    EXPECT_FALSE(kbd_break_is_off());
     EXPECT_FALSE(tick_hook_installed());
-    EXPECT_FALSE(g_screen.initialised);
+    EXPECT_FALSE(screen_initialised());
 }
 
 TEST_F(Startup, NoPointerDeviceMakesNoMouseCallAtAll) {
     g_forms.pinned_help_lines = 8;   // set before: kept
     ASSERT_EQ(toolkit_startup(TOOLKIT_OPT_NO_MOUSE), 0);
-    EXPECT_EQ(g_mouse.off, -1);
+    EXPECT_EQ(mouse_off(), -1);
     EXPECT_EQ(g_forms.pinned_help_lines, 8);
     toolkit_shutdown();
-    EXPECT_EQ(g_mouse.driver_calls, 0u);
+    EXPECT_EQ(terminal_counters().mouse_driver_calls, 0u);
 }
 
 TEST_F(Startup, MoreRowsGiveFiftyRowsAndThePointerReachesTheLast) {
     ASSERT_EQ(toolkit_startup(TOOLKIT_OPT_MORE_ROWS), 0);
-    EXPECT_EQ(g_screen.config.rows, 50);
-    EXPECT_EQ(g_mouse.range_y_max, 399);
+    EXPECT_EQ(screen_config().rows, 50);
+    EXPECT_EQ(mouse_state().range_y_max, 399);
     toolkit_shutdown();
 }
 
 TEST_F(Startup, AFailedStartUpTouchesNothingAndItsShutDownRestoresNothing) {
     video_buffer_configure(ADAPTER_CGA, 0x04, 25, false);
     EXPECT_EQ(toolkit_startup(0), -7);
-    EXPECT_EQ(g_mouse.driver_calls, 0u);
-    EXPECT_FALSE(g_keyboard.break_is_off);
+    EXPECT_EQ(terminal_counters().mouse_driver_calls, 0u);
+    EXPECT_FALSE(kbd_break_is_off());
     EXPECT_FALSE(tick_hook_installed());
-    const uint32_t mode_calls = g_video.bios_cell_calls;
+    const uint32_t mode_calls = terminal_counters().bios_cell_calls;
     toolkit_shutdown();
-    EXPECT_EQ(g_mouse.driver_calls, 0u);
+    EXPECT_EQ(terminal_counters().mouse_driver_calls, 0u);
     EXPECT_FALSE(tick_hook_installed());
-    EXPECT_EQ(g_video.mode, 0x04) << "no mode set back";
-    EXPECT_EQ(g_video.bios_cell_calls, mode_calls);
+    EXPECT_EQ(video_state().mode, 0x04) << "no mode set back";
+    EXPECT_EQ(terminal_counters().bios_cell_calls, mode_calls);
 }
 
 // Shut-down with windows open takes them down from the top, each giving back
@@ -105,7 +106,7 @@ TEST_F(Startup, ShutDownWithWindowsOpenRestoresTheScreenAndFreesThem) {
         ASSERT_EQ(form_show(form_create(WIN_DIALOG, 0, "TWO", &other, &ok)), 0);
         toolkit_shutdown();
         EXPECT_EQ(g_forms.live_count, 0);
-        EXPECT_EQ(g_memory.live_blocks, 0u);
+        EXPECT_EQ(mem_live_blocks(), 0u);
         // The "F1=Help" place (row 0, columns 72 to 78) and the hint line (the
         // bottom row) are the status lines', not a window's.
         for (int i = 0; i < video_cell_count(); ++i) {

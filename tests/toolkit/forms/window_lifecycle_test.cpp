@@ -81,16 +81,16 @@ TEST_F(Lifecycle, RefusalsLeaveNoTrace) {
 
     EXPECT_EQ(g_forms.live_count, 1);
     EXPECT_EQ(g_forms.dialog_depth, 1);
-    EXPECT_EQ(g_memory.live_blocks, 1u) << "only the screen frame's record";
+    EXPECT_EQ(mem_live_blocks(), 1u) << "only the screen frame's record";
 }
 
 TEST_F(Lifecycle, FortyNineWindowsAtMost) {
     SectionDesc text{.text = "x"};
     for (int i = 0; i < FORM_STACK_CAPACITY; ++i)
         ASSERT_EQ(form_create(WIN_WARNING, 0, nullptr, &text, nullptr), 100 + i);
-    uint32_t blocks = g_memory.live_blocks;
+    uint32_t blocks = mem_live_blocks();
     EXPECT_EQ(form_create(WIN_WARNING, 0, nullptr, &text, nullptr), -2);
-    EXPECT_EQ(g_memory.live_blocks, blocks);
+    EXPECT_EQ(mem_live_blocks(), blocks);
     EXPECT_EQ(g_forms.live_count, FORM_STACK_CAPACITY);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "toolkit/terminal/input/keyboard_state.h"
 #include "toolkit/terminal/time/clock.h"
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/input/events_pump.h"

@@ -10,7 +10,7 @@ namespace {
 class MemoryCalls : public ::testing::Test {
 protected:
     void SetUp() override { mem_reset(); }
-    void TearDown() override { EXPECT_EQ(g_memory.live_blocks, 0u); }
+    void TearDown() override { EXPECT_EQ(mem_live_blocks(), 0u); }
 };
 
 TEST_F(MemoryCalls, BlocksBelow64KbAreZeroFilledAndTheRestRefused) {
@@ -44,11 +44,11 @@ TEST_F(MemoryCalls, FreeOfNullIsIgnoredAndLockIsTheIdentity) {
     EXPECT_EQ(mem_free(nullptr), 0);
     void* block = mem_alloc(1, 16);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(g_memory.live_blocks, 1u);
+    EXPECT_EQ(mem_live_blocks(), 1u);
     EXPECT_EQ(mem_lock(block), block);
     EXPECT_EQ(mem_unlock(block), 0);
     EXPECT_EQ(mem_free(block), 0);
-    EXPECT_EQ(g_memory.live_blocks, 0u);
+    EXPECT_EQ(mem_live_blocks(), 0u);
 }
 
 TEST_F(MemoryCalls, InjectedShortageFailsTheLaterAllocations) {

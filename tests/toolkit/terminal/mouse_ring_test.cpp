@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/input/mouse_state.h"
+#include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/keyboard.h"
@@ -108,7 +111,7 @@ TEST_F(MouseRing, MouseOffMakesNoDriverCallAndDeliversNothing) {
     mousedrv_set_position(0, 0);
     mousedrv_set_vertical_range(0, 399);
     headless_push_mouse(MOUSE_MOVED | MOUSE_LEFT_DOWN, 8, 8);
-    EXPECT_EQ(g_mouse.driver_calls, 0u);
+    EXPECT_EQ(terminal_counters().mouse_driver_calls, 0u);
     EXPECT_EQ(old_mask, 0);
     EXPECT_EQ(old_routine, nullptr);
     EXPECT_TRUE(drain_ring().empty());
@@ -321,9 +324,9 @@ TEST_F(MouseRing, SetUpCoversTheRowsInUseAndShutDownGivesTheHandlerBack) {
     headless_reset();
     mouse_setup(SCREEN_OPT_NO_MOUSE);
     EXPECT_EQ(g_mouse.off, -1);
-    EXPECT_EQ(g_mouse.driver_calls, 0u);
+    EXPECT_EQ(terminal_counters().mouse_driver_calls, 0u);
     mouse_shutdown();
-    EXPECT_EQ(g_mouse.driver_calls, 0u);
+    EXPECT_EQ(terminal_counters().mouse_driver_calls, 0u);
     headless_reset();
     headless_set_mouse_driver(false);
     mouse_setup(0);

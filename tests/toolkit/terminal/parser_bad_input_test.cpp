@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/terminal/input/keyboard_state.h"
 #include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/key_parser.h"
@@ -87,7 +88,6 @@ TEST(ParserBadInput, AFullKeyQueueDropsTheNewestKeys) {
     paste.back() = 'b';
     headless_push_bytes(paste.data(), paste.size());
     EXPECT_EQ(g_keyboard.count, KBD_QUEUE_SIZE);
-    EXPECT_EQ(g_keyboard.dropped, 10u);
     std::vector<uint16_t> keys;
     while (kbd_peek() != 0) keys.push_back(kbd_read());
     EXPECT_EQ(keys, std::vector<uint16_t>(KBD_QUEUE_SIZE, 0x1E61));

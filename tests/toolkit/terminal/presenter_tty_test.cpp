@@ -21,6 +21,8 @@
 #include <thread>
 
 #include "presenter_vterm_harness.h"
+#include "toolkit/terminal/screen/video_state.h"
+#include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/input/mouse_setup.h"

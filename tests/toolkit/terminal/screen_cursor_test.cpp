@@ -1,6 +1,7 @@
 // Cursor operations and the insert flag's cursor shapes.
 #include <gtest/gtest.h>
 
+#include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/screen/screen_setup.h"

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "support/screen_dump.h"
+#include "toolkit/terminal/input/mouse_state.h"
+#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/screen/video_state.h"
 #include "toolkit/terminal/time/memory.h"
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/screen/screen_config.h"
@@ -216,7 +219,7 @@ TEST_P(ScreenPrimitives, SaveRectReturnsNullWhenTheAllocationFails) {
     // Memory is short.
     mem_fail_after(0);
     EXPECT_EQ(screen_save_rect(0, 0, 2, 2), nullptr);
-    EXPECT_EQ(g_memory.live_blocks, 0u);
+    EXPECT_EQ(mem_live_blocks(), 0u);
     mem_reset();
 }
 
@@ -265,10 +268,10 @@ TEST(ScreenPaths, BiosCallsAndPointerHidingPerPrimitive) {
             screen_init_headless(25, bios ? SCREEN_OPT_BIOS_OUTPUT : 0);
             mouse_reset();
             g_mouse.pointer_level = 0;
-            g_video.bios_cell_calls = 0;
+            terminal_counters().bios_cell_calls = 0;
             c.draw();
-            EXPECT_EQ(g_video.bios_cell_calls, bios ? c.bios_calls : 0u);
-            EXPECT_EQ(g_mouse.driver_calls, 2 * c.pointer_hides);
+            EXPECT_EQ(terminal_counters().bios_cell_calls, bios ? c.bios_calls : 0u);
+            EXPECT_EQ(terminal_counters().mouse_driver_calls, 2 * c.pointer_hides);
             EXPECT_EQ(g_mouse.pointer_level, 0);
         }
     }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "toolkit/terminal/screen/video_state.h"
+#include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/backend/headless.h"

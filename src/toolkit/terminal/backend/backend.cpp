@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/terminal/time/clock.h"
-
 namespace {
 
 uint64_t monotonic_us() {
@@ -39,7 +37,4 @@ const Backend& backend() { return *g_backend; }
 
 void backend_none() { g_backend = &NO_BACKEND; }
 
-void backend_use(const Backend& b) {
-    g_backend = &b;
-    clock_start();
-}
+void backend_use(const Backend& b) { g_backend = &b; }

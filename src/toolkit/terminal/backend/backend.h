@@ -29,7 +29,8 @@ struct Backend {
 };
 
 const Backend& backend();
-// Makes b the back end in use; the clock goes on from its tick count on b's time.
+// Makes b the back end in use. The caller then starts the clock on b's time
+// (clock_start).
 void backend_use(const Backend& b);
 // No back end, as at load (after the terminal is closed).
 void backend_none();

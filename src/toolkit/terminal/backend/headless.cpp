@@ -9,8 +9,10 @@
 
 #include "toolkit/terminal/backend/backend.h"
 #include "toolkit/terminal/input/events_pump.h"
+#include "toolkit/terminal/input/input_modes.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/mouse_state.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/time/clock.h"
 #include "toolkit/terminal/time/tick.h"
@@ -88,8 +90,10 @@ void headless_reset() {
     clock_reset();
     tick_reset();
     input_reset();
+    input_modes_reset();
     g_headless = HeadlessState{};
     backend_use(HEADLESS_BACKEND);
+    clock_start();
 }
 
 void headless_push_key(uint16_t key_code) {

@@ -9,19 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/terminal/backend/backend.h"
-#include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/input/input_modes.h"
+#include "toolkit/terminal/input/keyboard_state.h"
 #include "toolkit/terminal/input/keys.h"
-#include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 KeyboardState g_keyboard;
 
-// Kitty: push flags 1 (disambiguate) 2 (press/repeat/release) 4 (alternate keys)
-// 8 (every key, modifier keys too) 16 (associated text). xterm: modifyOtherKeys 2.
-const char KEYBOARD_MODES_ON[] = "\x1b[>31u\x1b[>4;2m";
-const char KEYBOARD_MODES_OFF[] = "\x1b[<u\x1b[>4;0m";
 
 namespace {
 
@@ -44,7 +38,6 @@ void keyboard_reset() { g_keyboard = KeyboardState{}; }
 
 bool kbd_push(uint16_t key_code) {
     if (g_keyboard.count == KBD_QUEUE_SIZE) {
-        ++g_keyboard.dropped;
         return false;
     }
     g_keyboard.queue[(g_keyboard.head + g_keyboard.count) % KBD_QUEUE_SIZE] = key_code;
@@ -56,6 +49,8 @@ void kbd_modifier_set(uint8_t flags) { g_keyboard.modifier_flags = flags; }
 
 bool kbd_modes_on() { return g_keyboard.modes_sent; }
 
+bool kbd_break_is_off() { return g_keyboard.break_is_off; }
+
 void kbd_modifier_change(uint8_t shift_bit, bool down) {
     if (down)
         g_keyboard.modifier_flags |= shift_bit;
@@ -63,42 +58,8 @@ void kbd_modifier_change(uint8_t shift_bit, bool down) {
         g_keyboard.modifier_flags &= static_cast<uint8_t>(~shift_bit);
 }
 
-int16_t kbd_peek() {
-    events_poll();
-    // Keys typed before the terminal became too small wait until it is large again.
-    return g_keyboard.count > 0 && !term_too_small() ? 0xFF : 0;
-}
-
-uint16_t kbd_read() {
-    while (kbd_peek() == 0) events_wait(EventsWait::INPUT);
-    uint16_t code = g_keyboard.queue[g_keyboard.head];
-    g_keyboard.head = (g_keyboard.head + 1) % KBD_QUEUE_SIZE;
-    --g_keyboard.count;
-    return code;
-}
-
 uint8_t kbd_shift_flags() {
     uint8_t flags = 0;
     if (term_is_linux_console() && console_shift_flags(flags)) return flags;
     return g_keyboard.modifier_flags;
-}
-
-void break_off() {
-    g_keyboard.break_is_off = true;
-    // The Linux console knows neither protocol; its modifier state is read directly.
-    if (!term_is_linux_console() && !g_keyboard.modes_sent) {
-        backend().write(KEYBOARD_MODES_ON, std::strlen(KEYBOARD_MODES_ON));
-        g_keyboard.modes_sent = true;
-        input_modes_refresh();
-    }
-    next_event_take_shift_flags(kbd_shift_flags());
-}
-
-void break_restore() {
-    g_keyboard.break_is_off = false;
-    if (g_keyboard.modes_sent) {
-        backend().write(KEYBOARD_MODES_OFF, std::strlen(KEYBOARD_MODES_OFF));
-        g_keyboard.modes_sent = false;
-        input_modes_refresh();
-    }
 }

@@ -5,21 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/terminal/input/input_modes.h"
+
 // Keys typed ahead beyond this are dropped, as a full BIOS buffer drops them.
 constexpr size_t KBD_QUEUE_SIZE = 256;
 
-struct KeyboardState {
-    uint16_t queue[KBD_QUEUE_SIZE];
-    size_t head;              // next key to read
-    size_t count;
-    uint32_t dropped;         // keys lost to a full queue
-    uint8_t modifier_flags;   // shift flags the terminal reported (kitty modifier keys)
-                              // or a test set (headless_set_shift_flags)
-    bool break_is_off;        // between break_off and break_restore
-    bool modes_sent;          // the keyboard protocol modes are on at the terminal
-};
 
-extern KeyboardState g_keyboard;
 
 void keyboard_reset();
 
@@ -52,9 +43,8 @@ void break_off();
 // Shut-down step: the keyboard modes off again.
 void break_restore();
 
-// The bytes that switch the keyboard modes on and off at the terminal.
-extern const char KEYBOARD_MODES_ON[];
-extern const char KEYBOARD_MODES_OFF[];
 
 // True while the keyboard modes are on at the terminal.
 bool kbd_modes_on();
+// True between break_off and break_restore.
+bool kbd_break_is_off();

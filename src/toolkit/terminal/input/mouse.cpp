@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/backend/counters.h"
 #include "toolkit/terminal/input/input_modes.h"
+#include "toolkit/terminal/input/mouse_state.h"
 
 // As at load: a driver present, the pointer hidden (the same as mouse_reset()).
 MouseState g_mouse = [] {
@@ -20,9 +22,6 @@ MouseState g_mouse = [] {
     return m;
 }();
 
-// Button tracking plus any-motion tracking, reported in SGR form.
-const char MOUSE_REPORTING_ON[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-const char MOUSE_REPORTING_OFF[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 
 namespace {
 
@@ -59,13 +58,20 @@ void set_reporting(bool on) {
     const char* bytes = on ? MOUSE_REPORTING_ON : MOUSE_REPORTING_OFF;
     backend().write(bytes, std::strlen(bytes));
     g_mouse.reporting_on = on;
-    input_modes_refresh();
+    input_mode_set(INPUT_MODE_MOUSE, on);
 }
 
 }  // namespace
 
+const MouseState& mouse_state() { return g_mouse; }
+
+int16_t mouse_off() { return g_mouse.off; }
+
+void mouse_set_off(int16_t off) { g_mouse.off = off; }
+
 void mouse_reset() {
     g_mouse = MouseState{};
+    terminal_counters().mouse_driver_calls = 0;
     g_mouse.driver_present = true;
     g_mouse.pointer_level = -1;
     g_mouse.range_y_max = MOUSE_Y_MAX_AT_RESET;
@@ -77,7 +83,7 @@ int16_t mousedrv_reset() {
     g_mouse.write_index = 0;
     g_mouse.read_index = 0;
     if (!g_mouse.driver_present) return -1;
-    ++g_mouse.driver_calls;
+    ++terminal_counters().mouse_driver_calls;
     g_mouse.pointer_level = -1;
     g_mouse.buttons = 0;
     g_mouse.range_y_min = 0;
@@ -87,13 +93,13 @@ int16_t mousedrv_reset() {
 
 void mousedrv_show() {
     if (g_mouse.off == -1) return;
-    ++g_mouse.driver_calls;
+    ++terminal_counters().mouse_driver_calls;
     if (g_mouse.pointer_level < 0) ++g_mouse.pointer_level;
 }
 
 void mousedrv_hide() {
     if (g_mouse.off == -1) return;
-    ++g_mouse.driver_calls;
+    ++terminal_counters().mouse_driver_calls;
     if (g_mouse.pointer_level > INT16_MIN) --g_mouse.pointer_level;
 }
 
@@ -101,7 +107,7 @@ void mousedrv_swap_handler(uint16_t mask, MouseHandler routine, uint16_t* old_ma
     if (old_mask != nullptr) *old_mask = g_mouse.handler_mask;
     if (old_routine != nullptr) *old_routine = g_mouse.handler;
     if (g_mouse.off == -1) return;
-    ++g_mouse.driver_calls;
+    ++terminal_counters().mouse_driver_calls;
     g_mouse.handler_mask = mask;
     g_mouse.handler = routine;
     set_reporting(routine != nullptr && mask != 0);
@@ -109,14 +115,14 @@ void mousedrv_swap_handler(uint16_t mask, MouseHandler routine, uint16_t* old_ma
 
 void mousedrv_set_position(int16_t x, int16_t y) {
     if (g_mouse.off == -1) return;
-    ++g_mouse.driver_calls;
+    ++terminal_counters().mouse_driver_calls;
     g_mouse.x = in_range(x, 0, MOUSE_X_MAX);
     g_mouse.y = in_range(y, g_mouse.range_y_min, g_mouse.range_y_max);
 }
 
 void mousedrv_set_vertical_range(int16_t y_min, int16_t y_max) {
     if (g_mouse.off == -1) return;
-    ++g_mouse.driver_calls;
+    ++terminal_counters().mouse_driver_calls;
     g_mouse.range_y_min = std::min(y_min, y_max);
     g_mouse.range_y_max = std::max(y_min, y_max);
 }

@@ -7,6 +7,8 @@
 // splitter into the ring. The pointer itself is the terminal's.
 #include <cstdint>
 
+#include "toolkit/terminal/input/input_modes.h"
+
 // Condition-mask bits of the driver, and the event types of the ring.
 constexpr uint16_t MOUSE_MOVED = 1;
 constexpr uint16_t MOUSE_LEFT_DOWN = 2;
@@ -57,7 +59,6 @@ struct MouseState {
     uint16_t buttons;        // button state
     int16_t range_y_min;     // vertical range: 0..199 from reset, or as
     int16_t range_y_max;     // mousedrv_set_vertical_range set it
-    uint32_t driver_calls;   // every call that reached the driver (tests: /p makes none)
     bool reporting_on;       // mouse reporting switched on at the terminal
 
     // The handler the toolkit's replaced at mouse_setup, put back at mouse_shutdown.
@@ -65,7 +66,14 @@ struct MouseState {
     MouseHandler saved_handler;
 };
 
-extern MouseState g_mouse;
+// The mouse's state as it stands; other layers read it only here (the mouse
+// module's own files change it through mouse_state.h).
+const MouseState& mouse_state();
+// -1 with option /p or when no driver answered, else 0.
+int16_t mouse_off();
+// The mouse-off flag set directly (the toolkit start-up's first step, before
+// the screen set-up; mouse_setup sets it again).
+void mouse_set_off(int16_t off);
 
 // Everything as at load: mouse on, empty ring, a driver present, no handler,
 // the pointer range of an 80 x 25 screen.
@@ -110,6 +118,4 @@ void mouse_driver_report(uint16_t mask, int16_t x, int16_t y);
 // Wheel and extra buttons have no PC mouse-driver event and are ignored.
 void mouse_terminal_report(uint16_t button, uint16_t column, uint16_t row, bool release);
 
-extern const char MOUSE_REPORTING_ON[];
-extern const char MOUSE_REPORTING_OFF[];
 bool mouse_reporting_on();

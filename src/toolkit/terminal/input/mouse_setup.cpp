@@ -2,8 +2,10 @@
 #include "toolkit/terminal/input/mouse_setup.h"
 
 #include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/input/mouse_state.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/screen/screen_state.h"
 
 void mouse_setup(uint16_t options) {
     g_mouse.off = (options & SCREEN_OPT_NO_MOUSE) ? -1 : 0;

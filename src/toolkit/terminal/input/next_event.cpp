@@ -3,11 +3,13 @@
 // this one sleeps in the input pump until a byte, a resize or a clock tick.
 #include "toolkit/terminal/input/next_event.h"
 
-#include "toolkit/terminal/time/clock.h"
 #include "toolkit/terminal/input/events_pump.h"
+#include "toolkit/terminal/input/events_state.h"
 #include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/input/keyboard_state.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
+#include "toolkit/terminal/time/clock.h"
 #include "toolkit/terminal/time/tick.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 

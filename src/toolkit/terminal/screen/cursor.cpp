@@ -1,6 +1,7 @@
 // Cursor operations over the video BIOS cursor of the active page.
 #include "toolkit/terminal/screen/cursor.h"
 
+#include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/video_buffer_bios.h"
 
 void cursor_save(CursorState* state) {
@@ -38,6 +39,8 @@ void cursor_show() {
 void cursor_shape_normal() { vbios_set_cursor_shape(0x03, 0x07); }
 
 void cursor_shape_alt() { vbios_set_cursor_shape(0x06, 0x07); }
+
+void set_insert_flag(int16_t flag) { g_screen.config.insert_flag = flag; }
 
 void toggle_insert() {
     if (g_screen.config.insert_flag != 0) {

@@ -25,3 +25,6 @@ void cursor_shape_normal();
 void cursor_shape_alt();
 // Insert flag non-zero: 0 and the normal shape; else -1 and the alternate shape.
 void toggle_insert();
+// The insert flag itself (the toolkit start-up sets 0: overwrite); the shape
+// is left to the caller.
+void set_insert_flag(int16_t flag);

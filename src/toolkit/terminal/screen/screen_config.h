@@ -45,7 +45,11 @@ struct ScreenState {
     bool initialised;  // screen_init returned 0 and screen_restore has not run
 };
 
-extern ScreenState g_screen;
+// The configuration as the set-up left it. Other layers read it only here; the
+// screen module's own files change it (screen_state.h).
+const ScreenConfig& screen_config();
+// True between a screen_init that returned 0 and screen_restore.
+bool screen_initialised();
 
 // Back to the state at load: uninitialised, no tables chosen. For tests.
 void screen_state_reset();

@@ -4,11 +4,12 @@
 // cursor around each call. Both must leave the same cells behind.
 #include "toolkit/terminal/screen/screen_output.h"
 
-#include "toolkit/terminal/time/memory.h"
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/screen/screen_config.h"
+#include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/video_buffer.h"
 #include "toolkit/terminal/screen/video_buffer_bios.h"
+#include "toolkit/terminal/time/memory.h"
 
 namespace {
 

@@ -4,10 +4,12 @@
 
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/screen/cursor.h"
-#include "toolkit/terminal/time/sound.h"
-#include "toolkit/terminal/time/tick.h"
+#include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/video_buffer.h"
 #include "toolkit/terminal/screen/video_buffer_bios.h"
+#include "toolkit/terminal/screen/video_state.h"
+#include "toolkit/terminal/time/sound.h"
+#include "toolkit/terminal/time/tick.h"
 
 namespace {
 

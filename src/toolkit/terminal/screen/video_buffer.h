@@ -29,11 +29,11 @@ struct VideoBuffer {
     uint8_t cursor_column;
     uint8_t cursor_start;           // cursor shape: start and end scan line
     uint8_t cursor_end;
-    uint32_t change_count;          // counts every change of a cell, for the presenter
-    uint32_t bios_cell_calls;       // character reads and writes through the video BIOS
 };
 
-extern VideoBuffer g_video;
+// The video buffer as it stands. Other layers read it only here; the screen
+// module's own files change it (video_state.h).
+const VideoBuffer& video_state();
 
 // A VGA in mode 3 on an 80 x 50 terminal, 25 rows of blanks in 07h.
 void video_buffer_reset();
@@ -45,7 +45,7 @@ void video_buffer_configure(AdapterClass adapter, uint8_t mode, uint16_t termina
                             bool mode3_settable = true);
 
 // Cells of the current text mode.
-inline int video_cell_count() { return g_video.rows * SCREEN_COLUMNS; }
+int video_cell_count();
 
 // Stores a cell at a linear index (row * 80 + column); indexes outside the
 // current screen are dropped.

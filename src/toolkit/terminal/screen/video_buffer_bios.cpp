@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "toolkit/terminal/backend/counters.h"
 #include "toolkit/terminal/screen/video_buffer.h"
+#include "toolkit/terminal/screen/video_state.h"
 
 namespace {
 
@@ -43,7 +45,6 @@ void vbios_set_mode(uint8_t al) {
     if ((al & 0x80) == 0) {
         std::fill(std::begin(g_video.cells), std::end(g_video.cells), BLANK_CELL);
     }
-    ++g_video.change_count;
 }
 
 void vbios_set_cursor_shape(uint8_t start, uint8_t end) {
@@ -64,12 +65,12 @@ CursorState vbios_get_cursor(uint8_t) {
 void vbios_select_page_0() {}
 
 uint16_t vbios_read_char_attr(uint8_t) {
-    ++g_video.bios_cell_calls;
+    ++terminal_counters().bios_cell_calls;
     return video_load(g_video.cursor_row * SCREEN_COLUMNS + g_video.cursor_column);
 }
 
 void vbios_write_char_attr(uint8_t, uint8_t character, uint8_t attribute, uint16_t count) {
-    ++g_video.bios_cell_calls;
+    ++terminal_counters().bios_cell_calls;
     int index = g_video.cursor_row * SCREEN_COLUMNS + g_video.cursor_column;
     int end = std::min(index + static_cast<int>(count), video_cell_count());
     for (; index < end; ++index) {
@@ -84,7 +85,6 @@ void vbios_set_blink(uint8_t bl) {
         return;
     }
     g_video.bright_background = bl == 0;
-    ++g_video.change_count;
 }
 
 void vbios_load_8x8_font() {
@@ -104,7 +104,6 @@ void vbios_load_8x8_font() {
         g_video.rows = rows;
         // The new rows come from the unused part of the video memory, blank here.
         std::fill(g_video.cells + 25 * SCREEN_COLUMNS, std::end(g_video.cells), BLANK_CELL);
-        ++g_video.change_count;
     }
 }
 
@@ -135,3 +134,17 @@ uint16_t bda_crt_port() {
 }
 
 uint8_t bda_ega_misc() { return 0; }
+
+// The power-on of a display in a mode: a BIOS mode set on fresh video memory.
+void video_buffer_configure(AdapterClass adapter, uint8_t mode, uint16_t terminal_rows,
+                            bool mode3_settable) {
+    g_video = VideoBuffer{};
+    g_video.adapter = adapter;
+    g_video.mode3_settable = true;
+    g_video.terminal_rows = terminal_rows;
+    g_video.terminal_columns = SCREEN_COLUMNS;
+    vbios_set_mode(mode);
+    g_video.mode3_settable = mode3_settable;
+}
+
+void video_buffer_reset() { video_buffer_configure(ADAPTER_VGA, 3, SCREEN_MAX_ROWS); }

@@ -3,7 +3,18 @@
 
 #include <cstdlib>
 
+namespace {
+
+struct MemoryState {
+    uint32_t live_blocks;   // blocks given out and not yet freed
+    int32_t fail_after;     // tests: allocations that still succeed; -1 never fail
+};
+
 MemoryState g_memory = {0, -1};
+
+}  // namespace
+
+uint32_t mem_live_blocks() { return g_memory.live_blocks; }
 
 void mem_reset() { g_memory = MemoryState{0, -1}; }
 

@@ -6,13 +6,6 @@
 
 constexpr uint32_t MEM_BLOCK_LIMIT = 65536;   // count * size from here on gives null
 
-struct MemoryState {
-    uint32_t live_blocks;   // blocks given out and not yet freed
-    int32_t fail_after;     // tests: allocations that still succeed; -1 never fail
-};
-
-extern MemoryState g_memory;
-
 // No live-block count, no injected failure.
 void mem_reset();
 
@@ -26,5 +19,7 @@ void* mem_lock(void* block);
 // Does nothing; returns 0.
 int16_t mem_unlock(void* block);
 
+// Blocks given out and not yet freed.
+uint32_t mem_live_blocks();
 // Tests: the next n allocations succeed, the ones after fail (-1: none fails).
 void mem_fail_after(int32_t n);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "toolkit/terminal/screen/video_state.h"
 #include "toolkit/terminal/tty/cp437.h"
 
 namespace {

@@ -17,10 +17,13 @@
 #include <string>
 
 #include "toolkit/terminal/backend/backend.h"
-#include "toolkit/terminal/time/speaker.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/tty/tty.h"
+#include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/video_buffer.h"
+#include "toolkit/terminal/screen/video_state.h"
+#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/time/speaker.h"
+#include "toolkit/terminal/tty/tty.h"
 
 namespace {
 
@@ -199,6 +202,7 @@ bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env) {
         abandon_open();
         return false;
     }
+    tty_set_exit_hook(term_close);
     tty_arm(out_fd, g_term.resize_pipe[1]);
 
     uint16_t rows = 0;
@@ -224,6 +228,7 @@ bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env) {
     clock_gettime(CLOCK_MONOTONIC, &g_term.last_flush);
     g_term.open = true;
     backend_use(TERMINAL_BACKEND);
+    clock_start();
     return true;
 }
 

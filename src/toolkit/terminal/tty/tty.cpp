@@ -18,7 +18,6 @@
 #include <atomic>
 #include <exception>
 
-#include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
 
@@ -178,7 +177,16 @@ void on_terminate() {
     abort();
 }
 
-void close_at_exit() { term_close(); }
+void (*g_exit_hook)() = nullptr;
+
+// At exit: whoever opened the terminal closes it (and so gives it back).
+void close_at_exit() {
+    if (g_exit_hook != nullptr) {
+        g_exit_hook();
+    } else {
+        tty_restore_now();
+    }
+}
 
 }  // namespace
 
@@ -391,6 +399,8 @@ void tty_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t o
     g_tty.extra_len = off_len;
     build_restore();
 }
+
+void tty_set_exit_hook(void (*hook)()) { g_exit_hook = hook; }
 
 void tty_disarm() {
     if (!g_tty.armed) {

@@ -67,8 +67,11 @@ bool tty_enter_raw(int fd);
 // (on an alternate signal stack: restore, then the signal again with its default
 // action), TSTP (restore, stop) and CONT (raw mode and set-up bytes again, then a
 // byte on wake_fd for a full redraw), WINCH (a byte on wake_fd), std::terminate
-// and, once per process, atexit(term_close).
+// and, once per process, an atexit handler (see tty_set_exit_hook).
 void tty_arm(int out_fd, int wake_fd);
+// What the atexit handler of tty_arm runs: the terminal layer's term_close. Without
+// one it only sends the restore bytes.
+void tty_set_exit_hook(void (*hook)());
 // Sends the restore bytes and puts the saved modes back. Safe in a signal handler.
 void tty_restore_now();
 // The modes the input side has switched on: the bytes that switch them on again

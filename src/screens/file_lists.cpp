@@ -46,6 +46,10 @@ bool full_directory(const std::string& typed, std::string* out, DosError* err) {
     return dos_full_path(dir.empty() ? std::string(".") : dir, out, err);
 }
 
+// A search that failed because the folder could not be read (rather than
+// because nothing matched or the folder is not there).
+bool unreadable(DosError err) { return err == DosError::ACCESS_DENIED || err == DosError::IO_ERROR; }
+
 }  // namespace
 
 char path_drive(const std::string& path) {
@@ -74,7 +78,7 @@ const char* list_directory(const std::string& path, const std::string& dir_patte
     if (dos_find_first(path, DOS_ATTR_SYSTEM, &find, &entry, &err)) {
         do append_line(&lists->files, entry.name);
         while (++lines < LIST_LINES_MAX && dos_find_next(&find, &entry));
-    } else if (err == DosError::ACCESS_DENIED) {
+    } else if (unreadable(err)) {
         *lists = DialogLists{};
         return MSG_DIRECTORY_DENIED;
     }
@@ -86,7 +90,7 @@ const char* list_directory(const std::string& path, const std::string& dir_patte
             append_line(&lists->directories, "[" + entry.name + "]");
             ++lists->directory_count;
         } while (++lines < LIST_LINES_MAX - 26 && dos_find_next(&find, &entry));
-    } else if (err == DosError::ACCESS_DENIED) {
+    } else if (unreadable(err)) {
         *lists = DialogLists{};
         return MSG_DIRECTORY_DENIED;
     }

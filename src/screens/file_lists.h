@@ -41,7 +41,7 @@ void dialog_start_paths(const std::string& name, std::string* path, std::string*
 
 // Fills both lists anew (the drive lines are appended separately, append_drives).
 // A drive that is not ready (not mapped, or its folder missing) leaves both lists
-// empty; so does a directory the host refuses to read. Returns the message to
+// empty; so does a directory the host cannot or will not read. Returns the message to
 // show for either, or null.
 const char* list_directory(const std::string& path, const std::string& dir_pattern,
                            DialogLists* lists);

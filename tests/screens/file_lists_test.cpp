@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "bios/machine_events.h"
@@ -216,26 +217,34 @@ TEST_F(FileLists, TypedAnswers) {
 }
 
 // The superuser reads every folder, so the listing runs in a child that has
-// given its rights up.
+// given its rights up. The drive lies under /tmp, where anyone may pass.
 TEST_F(FileLists, FolderWithoutRightsGivesAMessageAndEmptyLists) {
-    fs::create_directories(c + "/locked");
-    chmod(tmp.path.c_str(), 0755);
-    chmod((c + "/locked").c_str(), 0);
+    char folder[] = "/tmp/romwright-rights-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string drive = folder;
+    fs::create_directories(drive + "/locked");
+    chmod(folder, 0755);
+    chmod((drive + "/locked").c_str(), 0);
+    drives_map('C', drive);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
         const char* message = nullptr;
         DialogLists lists = listing("C:\\locked\\*.bio", "C:\\locked\\*.*", &message);
-        bool ok = message == MSG_DIRECTORY_DENIED && lists.files.empty() &&
-                  lists.directories == "[-A-]\n[-D-]";
-        _exit(ok ? 0 : 1);
+        // Texts, not addresses: a literal may sit at another address in each file.
+        if (message == nullptr) _exit(4);
+        if (std::strcmp(message, MSG_DIRECTORY_DENIED) != 0)
+            _exit(std::strcmp(message, MSG_DISK_NOT_READY) == 0 ? 3 : 4);
+        _exit(lists.files.empty() && lists.directories == "[-A-]\n[-D-]" ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    chmod((c + "/locked").c_str(), 0755);
+    chmod((drive + "/locked").c_str(), 0755);
+    fs::remove_all(drive);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong message or lists; 2: rights not given up";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: wrong lists; 2: rights not given up; 3: not-ready message; 4: no message";
 }
 
 }  // namespace

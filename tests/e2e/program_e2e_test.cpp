@@ -131,8 +131,12 @@ TEST_F(ProgramE2e, MainMenuHelpFollowsTheHighlightAndExitEndsWithZero) {
     EXPECT_EQ(s->row_text(11), "  ╚═════════════════════════════════════════════════╝");
     EXPECT_EQ(s->row_text(0), std::string(33, ' ') + "Romwright R3.0");
     ASSERT_TRUE(see("<Enter> to verify a FLASH memory area")) << s->dump();
+    // The highlight: the chosen line's colours differ from the others'.
+    auto bar_on = [&](int row) { return s->cell(row, 6).bg != s->cell(row == 4 ? 6 : 4, 6).bg; };
+    EXPECT_TRUE(bar_on(4)) << "no highlight on the first line";
     key(VTERM_KEY_DOWN);
     ASSERT_TRUE(see("<Enter> to save a FLASH memory area")) << s->dump();
+    EXPECT_TRUE(s->wait_until([&] { return bar_on(6); })) << "the highlight did not follow";
     // A click on a line moves the highlight, and the help with it.
     s->click(8, 10);
     ASSERT_TRUE(see("<Enter> to Update a FLASH memory area")) << s->dump();
@@ -146,6 +150,47 @@ TEST_F(ProgramE2e, MainMenuHelpFollowsTheHighlightAndExitEndsWithZero) {
     ASSERT_TRUE(s->wait_exit()) << s->dump();
     EXPECT_EQ(s->exit_status(), (E2eExit{true, 0, 0}));
     EXPECT_EQ(s->restore_faults(), "");
+}
+
+TEST_F(ProgramE2e, SaveWritesAChainWithItsHeaders) {
+    start();
+    main_menu(1);
+    ASSERT_TRUE(see("Save FLASH Area")) << s->dump();
+    key(VTERM_KEY_ENTER);   // "Save System BIOS"
+    ASSERT_TRUE(see("Enter the path and name of the file to receive saved FLASH data.")) << s->dump();
+    EXPECT_TRUE(see("C:\\*.bio"));
+    key(VTERM_KEY_END);
+    key(VTERM_KEY_BACKSPACE, 10);
+    type("SAVED.BIO");
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Data Image Information")) << s->dump();
+    EXPECT_TRUE(see("Number of Files:      2"));
+    EXPECT_TRUE(see("  Next Filename:      SAVED.BI1"));
+    type("Saved by e2e");
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s->wait_until([&] {
+        return fs::exists(work.path + "/SAVED.BI1") && fs::file_size(work.path + "/SAVED.BI1") == 65664;
+    })) << s->dump();
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("Please Wait"); })) << s->dump();
+
+    const std::vector<uint8_t> area = flash("system.bin");
+    ASSERT_EQ(area.size(), SYSTEM_SIZE);
+    const char* names[] = {"SAVED.BIO", "SAVED.BI1"};
+    for (uint32_t k = 0; k < 2; ++k) {
+        std::vector<uint8_t> file = read_bytes(work.path + "/" + names[k]);
+        ASSERT_EQ(file.size(), 128u + 65536u) << names[k];
+        FlashFileHeader h;
+        std::memcpy(&h, file.data(), 128);
+        EXPECT_STREQ(h.title, "Saved by e2e");
+        EXPECT_EQ(header_data_offset(h), k * 65536);
+        EXPECT_EQ(header_data_length(h), 65536u);
+        EXPECT_EQ(header_area_size(h), SYSTEM_SIZE);
+        EXPECT_EQ(h.last_file != 0, k == 1) << names[k];
+        EXPECT_EQ(std::string(h.next_file_name), k == 0 ? "SAVED.BI1" : "") << names[k];
+        EXPECT_TRUE(std::equal(file.begin() + 128, file.end(), area.begin() + k * 65536)) << names[k];
+    }
+    menu_top(1);
+    exit_program();
 }
 
 TEST_F(ProgramE2e, VerifyPassesThenFailsOnOneChangedByte) {
@@ -169,12 +214,9 @@ TEST_F(ProgramE2e, VerifyPassesThenFailsOnOneChangedByte) {
     ASSERT_TRUE(see("Verify FLASH Area")) << s->dump();
     key(VTERM_KEY_ENTER);
     ASSERT_TRUE(see("IMG.BIO")) << s->dump();
-    // A double click on the file name chooses it (the list has the focus; the
-    // first click on a list without it only gives it the focus).
+    // A double click on the file name chooses it, the list not having had the focus.
     auto line = s->find_text("│►IMG.BIO");
     ASSERT_TRUE(line.has_value()) << s->dump();
-    key(VTERM_KEY_TAB);
-    s->pump(std::chrono::milliseconds(100));
     s->click(line->row, line->col + 3);
     s->click(line->row, line->col + 3);
     ASSERT_TRUE(see("FAILED.")) << s->dump();
@@ -227,6 +269,126 @@ TEST_F(ProgramE2e, UpdateOfANoRebootAreaReturnsToTheMainMenu) {
     EXPECT_EQ(flash("user.bin"), image);
     EXPECT_FALSE(logged("reset"));
     menu_top(2);
+    exit_program();
+}
+
+TEST_F(ProgramE2e, EveryCancelComesBackToTheMainMenuWithNothingDone) {
+    start();
+    write_system_chain(work.path, pattern(SYSTEM_SIZE, 1));
+    const std::vector<uint8_t> before = flash("system.bin");
+    // Area menu: Esc only beeps; Up from the first line wraps to "Return to Main Menu".
+    main_menu(0);
+    ASSERT_TRUE(see("Verify FLASH Area")) << s->dump();
+    const int bells = s->bells();
+    key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s->wait_until([&] { return s->bells() > bells; }));
+    key(VTERM_KEY_UP);
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("Verify FLASH Area"); })) << s->dump();
+    // The open-file dialog: Esc is Cancel.
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Verify FLASH Area"));
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Enter Path\\Filename")) << s->dump();
+    key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("Enter Path"); })) << s->dump();
+    // VERIFY IMAGE: Tab stays on its buttons; Esc cancels before anything is erased.
+    menu_top(0);
+    key(VTERM_KEY_DOWN, 2);
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Update FLASH Area"));
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("IMG.BIO"));
+    key(VTERM_KEY_TAB);
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("VERIFY IMAGE")) << s->dump();
+    key(VTERM_KEY_TAB);
+    key(VTERM_KEY_TAB);
+    key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("VERIFY IMAGE"); })) << s->dump();
+    EXPECT_FALSE(logged("erase"));
+    EXPECT_EQ(flash("system.bin"), before);
+    // Save: Esc in the information dialog writes nothing.
+    key(VTERM_KEY_UP);
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Save FLASH Area"));
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("receive saved FLASH data")) << s->dump();
+    key(VTERM_KEY_END);
+    key(VTERM_KEY_BACKSPACE, 10);
+    type("NOT.BIO");
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Data Image Information")) << s->dump();
+    key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("Data Image Information"); })) << s->dump();
+    EXPECT_FALSE(fs::exists(work.path + "/NOT.BIO"));
+    menu_top(1);
+    exit_program();
+}
+
+TEST_F(ProgramE2e, FileDialogNavigation) {
+    fs::create_directories(work.path + "/SUB");
+    write_file(machine.file("A/RESCUE.BIO"), "x");
+    start();
+    write_system_chain(work.path + "/SUB", flash("system.bin"));
+    main_menu(0);
+    ASSERT_TRUE(see("Verify FLASH Area"));
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("C:\\*.bio")) << s->dump();
+    key(VTERM_KEY_TAB, 2);   // the directory list: [SUB], then the drive lines
+    ASSERT_TRUE(see("[SUB]")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("C:\\SUB\\*.bio")) << s->dump();
+    EXPECT_TRUE(see("[..]"));
+    EXPECT_TRUE(see("IMG.BIO"));
+    key(VTERM_KEY_DOWN);     // [..]
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("C:\\SUB"); })) << s->dump();
+    // The A: line with the diskette's folder there lists it.
+    key(VTERM_KEY_DOWN);     // [-A-]
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("A:\\*.bio")) << s->dump();
+    EXPECT_TRUE(see("RESCUE.BIO"));
+    key(VTERM_KEY_ENTER);    // [-C-]
+    ASSERT_TRUE(see("C:\\*.bio")) << s->dump();
+    // Without it: the not-ready message, and the dialog stays usable.
+    fs::remove_all(machine.file("A"));
+    key(VTERM_KEY_DOWN);
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("The specified disk is not ready. Either")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("A:\\*.bio")) << s->dump();
+    // A typed drive that is not mapped: a message, the dialog stays.
+    s->type_key(VTERM_KEY_TAB, VTERM_MOD_SHIFT);   // the file list
+    s->type_key(VTERM_KEY_TAB, VTERM_MOD_SHIFT);   // the path entry
+    key(VTERM_KEY_END);
+    key(VTERM_KEY_BACKSPACE, 10);
+    type("Q:\\X.BIO");
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("The specified disk is not ready")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("not ready"); })) << s->dump();
+    // A relative path that would grow past what the dialog holds once its
+    // drive and directory are put in front: a message, the dialog stays.
+    key(VTERM_KEY_END);
+    key(VTERM_KEY_BACKSPACE, 10);
+    type("*" + std::string(1021, 'x'));
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("The specified path is too long.")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("too long"); })) << s->dump();
+    // A typed wildcard lists what it finds; a typed full path ends the dialog.
+    key(VTERM_KEY_HOME);
+    key(VTERM_KEY_DEL, 1100);
+    type("C:\\SUB\\*.bi?");
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("IMG.BI1")) << s->dump();
+    key(VTERM_KEY_HOME);
+    key(VTERM_KEY_DEL, 20);
+    type("C:\\SUB\\IMG.BIO");
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("PASSED.")) << s->dump();
+    key(VTERM_KEY_ENTER);
     exit_program();
 }
 

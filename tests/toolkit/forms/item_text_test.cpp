@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "items_fixture.h"
+#include "toolkit/forms/paint_values.h"
+#include "toolkit/terminal/screen/screen_output.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/screen_config.h"
@@ -59,6 +61,10 @@ const EditCase EDITS[] = {
      KEY_LEFT},
     {"read-only Right scrolls with 4000h", 0x4100, 6, 4, "abcdef", false, {KEY_RIGHT}, "abcdef", "<cd>", 0, 0,
      KEY_TAB},
+    {"read-only Right leaves without 4000h", 0x100, 10, 4, "abcdef", false, {KEY_RIGHT}, "abcdef", nullptr, 0, 0,
+     KEY_RIGHT},
+    {"read-only Left scrolls back with 4000h", 0x4100, 6, 4, "abcdef", false, {KEY_RIGHT, KEY_RIGHT, KEY_LEFT},
+     "abcdef", "<cd>", 0, 0, KEY_TAB},
     {"menu choice: letters beep, Enter leaves", 0x1C0, 10, 10, "Exit", false, {A, KEY_ENTER}, "Exit",
      nullptr, 0, 1, KEY_ENTER},
     {"password shows X", 0x2, 8, 8, "", false, {A, B, C}, "abc", "XXX     ", 3, 0, KEY_TAB},
@@ -219,6 +225,44 @@ TEST_F(TextItem, ReenteredFieldShowsTheSamePartOfItsText) {
     run();
     EXPECT_EQ(rec(0).horizontal_offset, 3);
     EXPECT_EQ(value_text(0), "<ef ");
+}
+
+// Whatever the keys, the cells the editor left (typed characters echoed one
+// by one, or the line drawn again) are what the text value painter draws from
+// the same buffer and offset, with "<" and ">" where text is hidden.
+TEST_F(TextItem, EchoedCellsEqualTheTextDrawnFromTheState) {
+    const uint16_t pool[] = {'a', 'b', 'c', KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_BACKSPACE, KEY_DEL,
+                             KEY_INS};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int run_number = 0; run_number < 300; ++run_number) {
+        SCOPED_TRACE(run_number);
+        restart();
+        std::unique_ptr<char[]> buffer(new char[13]());
+        ItemDesc item{.type = ITEM_TEXT, .display_width = 5, .length = 12, .value = buffer.get()};
+        show({&item});
+        focus(0);
+        for (int k = 0; k < 14; ++k) keys({pool[next() % (sizeof pool / sizeof pool[0])]});
+        std::string left, drawn;
+        then([&] {
+            left = value_text(0) + value_colours(0);
+            ScreenRect r = place(0);
+            const ItemRec& it = rec(0);
+            int offset = it.horizontal_offset;
+            int length = static_cast<int>(std::strlen(buffer.get()));
+            draw_text_value(r.row, r.column, item, buffer.get() + offset, r.width, it.focus_attribute);
+            if (offset > 0) screen_put_text("<", 1, r.row, r.column, it.focus_attribute);
+            if (length - offset > r.width) screen_put_text(">", 1, r.row, r.column + r.width - 1, it.focus_attribute);
+            drawn = value_text(0) + value_colours(0);
+            keys({KEY_TAB});
+        });
+        run();
+        ASSERT_FALSE(left.empty()) << "the keys left the field before the picture";
+        EXPECT_EQ(left, drawn) << "buffer \"" << buffer.get() << "\"";
+    }
 }
 
 // Exact-size heap buffers: the address sanitizer reports any access past them.

@@ -14,6 +14,7 @@
 #include "bios/area_table.h"
 #include "bios/default_machine.h"
 #include "bios/emulated_machine.h"
+#include "bios/machine_events.h"
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
 #include "operations/automatic_update.h"
@@ -120,7 +121,10 @@ int run_interactive() {
         restore_directory(st.saved_directory);
         return EXIT_REFUSED;
     }
+    // While the flash works (an erase takes seconds) the screen stays alive.
+    machine_set_wait_hook(wait_pump);
     main_menu_loop();
+    machine_set_wait_hook(nullptr);
     ui_stop();
     return restore_directory(st.saved_directory) ? EXIT_OK : EXIT_DIRECTORY_LOST;
 }

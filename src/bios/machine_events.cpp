@@ -1,10 +1,15 @@
 // The machine hooks and the fixed lines of the machine's event log.
 #include "bios/machine_events.h"
 
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace {
 const MachineHooks* g_hooks = nullptr;
+void (*g_wait_hook)() = nullptr;
 }
 
 void machine_set_hooks(const MachineHooks* hooks) { g_hooks = hooks; }
@@ -45,4 +50,17 @@ int machine_diskette_drives() {
 std::string machine_diskette_folder() {
     return (g_hooks && g_hooks->diskette_folder) ? g_hooks->diskette_folder(g_hooks->ctx)
                                                   : std::string();
+}
+
+void machine_set_wait_hook(void (*hook)()) { g_wait_hook = hook; }
+
+void machine_sleep(uint64_t ms) {
+    while (ms > 0) {
+        const uint64_t slice = std::min(ms, MACHINE_WAIT_SLICE_MS);
+        timespec left{time_t(slice / 1000), long(slice % 1000) * 1000000L};
+        while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+        }
+        ms -= slice;
+        if (g_wait_hook) g_wait_hook();
+    }
 }

@@ -28,3 +28,11 @@ void event_alarm(const std::string& reason);   // alarm reason="..."
 bool machine_protected_mode();
 int machine_diskette_drives();
 std::string machine_diskette_folder();   // empty when the machine has none
+
+// Machine work that takes real time (an erase, programming) sleeps through
+// machine_sleep: slept in slices of at most MACHINE_WAIT_SLICE_MS, the wait
+// hook called after each, so that the program keeps its screen alive while the
+// flash works (its busy indicator turns). Never spun.
+inline constexpr uint64_t MACHINE_WAIT_SLICE_MS = 50;
+void machine_set_wait_hook(void (*hook)());
+void machine_sleep(uint64_t ms);

@@ -1,7 +1,8 @@
 // The machine signals on Linux, on the terminal layer's speaker (the console's PC
 // speaker where the controlling terminal is a Linux virtual console, the bell
-// elsewhere). The DOS routine counts 98,303 loops on and 196,606 off; here a
-// beep is 100 ms on and 200 ms off, the same 1 : 2 rhythm.
+// elsewhere). A beep is 100 ms on and 200 ms off: the alarm's 1 : 2 rhythm, timed
+// by sleeping rather than by counting loops, so that it is the same on every
+// machine and costs no CPU.
 #include "app/machine_signals.h"
 
 #include <fcntl.h>
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned ALARM_DIVISOR = 0x4002;     // about 72.8 Hz
-constexpr unsigned SUCCESS_DIVISOR = 0x0180;   // about 3107 Hz
 constexpr long BEEP_ON_MS = 100;
 constexpr long BEEP_OFF_MS = 200;
 
@@ -42,6 +41,7 @@ void silence_and_reraise(int sig) {
 
 Speaker open_speaker() {
     Speaker s;
+    if (g_hooks && g_hooks->on_beep) return s;   // the hook is the speaker
     s.fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (speaker_is_console(s.fd)) {
         s.console = true;
@@ -67,6 +67,10 @@ void sleep_ms(long ms) {
 }
 
 void beep(const Speaker& s, unsigned divisor) {
+    if (g_hooks && g_hooks->on_beep) {
+        g_hooks->on_beep(divisor);
+        return;
+    }
     speaker_on(s.fd, s.console, divisor);
     sleep_ms(BEEP_ON_MS);
     speaker_off(s.fd, s.console);

@@ -22,9 +22,16 @@ bool protected_mode_active();
 
 // Test seam: a hook replaces what the signal would do to the process. on_alarm
 // must not return (tests throw); on_reset may return, as a reset that failed does.
+// on_beep, when set, takes each beep of the real signals (the timer divisor of its
+// tone) in place of the speaker and the pause after it.
 struct SignalHooks {
     void (*on_alarm)(const char* reason);
     void (*on_success)();
     void (*on_reset)();
+    void (*on_beep)(unsigned divisor);
 };
+
+// The tones, as timer divisors: the alarm's low tone and the success beeps' high one.
+inline constexpr unsigned ALARM_DIVISOR = 0x4002;     // about 72.8 Hz
+inline constexpr unsigned SUCCESS_DIVISOR = 0x0180;   // about 3107 Hz
 void signals_set_hooks(const SignalHooks* hooks);   // null: the real behaviour

@@ -1,6 +1,6 @@
-// Command-line options. The DOS letters are read exactly as the original tool
-// reads them: only the character after '/' counts, anything not starting with '/'
-// is ignored, and the first unknown letter prints the usage text at once.
+// Command-line options. Of a DOS option only the character after '/' counts,
+// anything not starting with '/' is ignored, and the first unknown letter prints
+// the usage text at once, so "/mono" is /m and "-m" is nothing.
 #include "app/options.h"
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/program_state.h"
+#include "datafile/drive_table.h"
 #include "screens/usage_text.h"
 
 namespace {
@@ -67,13 +68,13 @@ bool read_platform_option(std::string_view arg, CommandLine& cmd, OptionsOutcome
         return true;
     }
     if (arg.substr(0, DRIVE.size()) == DRIVE) {
-        std::string_view v = arg.substr(DRIVE.size());
-        char letter = v.empty() ? 0 : char(v[0] & ~0x20);
-        if (v.size() < 3 || v[1] != ':' || letter < 'A' || letter > 'Z') {
+        char letter = 0;
+        std::string folder;
+        if (!drive_option_parse(std::string(arg.substr(DRIVE.size())), &letter, &folder)) {
             outcome = platform_error("--drive= takes a drive letter, a colon and a folder (--drive=D:/srv/images)");
             return false;
         }
-        cmd.drives.emplace_back(letter, std::string(v.substr(2)));
+        cmd.drives.emplace_back(letter, std::move(folder));
         return true;
     }
     outcome = platform_error("unknown option " + std::string(arg));

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "bios/routine_text.h"
 
@@ -19,6 +20,15 @@ constexpr FlashRegs CARRY_FAIL{true, 0x01, 0, 0, 0, 0, 0};
 constexpr size_t IO_CHUNK = 1 << 20;
 
 EmulatedMachine& self(void* ctx) { return *static_cast<EmulatedMachine*>(ctx); }
+
+// The time real flash takes, slept (never spun), so that a waiting screen is
+// seen without costing CPU.
+void take_time(uint64_t ms) {
+    if (ms == 0) return;
+    timespec left{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
 
 bool write_all_at(int fd, const uint8_t* data, size_t n, off_t at) {
     while (n > 0) {
@@ -134,22 +144,21 @@ FlashRegs do_check_image(void* ctx, uint8_t* routine, size_t capacity, const uin
     const MachineConfig& c = m.config;
     const FlashFileHeader& h = *header_of(image);
     int idx = find_area(c, h.image_type, h.area_name);
+    // The routine is copied whatever the answer: the program stops on a refusal
+    // anyway, and the force flag can only go on past a status 1 with a routine
+    // that works.
+    const std::string text = routine_text("bios");
+    if (routine) std::memcpy(routine, text.data(), text.size() < capacity ? text.size() : capacity);
     FlashRegs r{};
     if (c.check_carry) {
         r.carry = true;
     } else {
-        uint8_t status = c.check_status >= 0 ? uint8_t(c.check_status)
-                                             : judge_image(c, h, image + FLASH_HEADER_SIZE, idx);
-        // An injected status answers with carry clear, like a BIOS that checked and
-        // objected; the machine's own refusals set carry.
-        r.carry = status != 0 && c.check_status < 0;
-        r.ah = status;
-        if (!r.carry) {
-            r.bx = c.reserve_kb;
-            r.dx = c.pre_reset_call ? 0xFFFF : 0;
-            std::string text = routine_text("bios");
-            if (routine) std::memcpy(routine, text.data(), text.size() < capacity ? text.size() : capacity);
-        }
+        // Every status, the machine's own or an injected one, answers with carry
+        // clear, like a BIOS that checked the image and objected.
+        r.ah = c.check_status >= 0 ? uint8_t(c.check_status)
+                                   : judge_image(c, h, image + FLASH_HEADER_SIZE, idx);
+        r.bx = c.reserve_kb;
+        r.dx = c.pre_reset_call ? 0xFFFF : 0;
     }
     uint16_t seen = (r.carry && r.ah == 0) ? 1 : r.ah;
     log_line(m, "check area=" + std::to_string(idx + 1) + " status=" + std::to_string(seen) +
@@ -176,6 +185,7 @@ uint8_t run_erase(EmulatedMachine& m, const RoutineText& rt, const RoutineCall& 
     uint8_t result = rt.erase >= 0 ? uint8_t(rt.erase) : m.config.erase_result;
     if (idx < 0 && result == 0) result = 1;
     if (result == 0) {
+        take_time(m.config.erase_ms);
         const MachineArea& a = m.config.areas[size_t(idx)];
         std::vector<uint8_t> ff(a.size < IO_CHUNK ? a.size : IO_CHUNK, 0xFF);
         for (uint32_t at = 0; at < a.size && result == 0; at += uint32_t(ff.size())) {
@@ -199,6 +209,7 @@ uint8_t run_program(EmulatedMachine& m, const RoutineText& rt, const RoutineCall
         off = a.whole_image ? 0 : header_data_offset(*h);
         len = a.whole_image ? a.size : header_data_length(*h);
         if (off + len > a.size && result == 0) result = 1;
+        if (result == 0) take_time(len * m.config.program_ms_per_kb / 1024);
         if (result == 0 && !write_all_at(m.area_fds[size_t(idx)], call.image + FLASH_HEADER_SIZE,
                                          size_t(len), off_t(off)))
             result = 1;

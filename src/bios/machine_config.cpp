@@ -120,13 +120,22 @@ bool read_bios(Reader& r, const toml::table& root, MachineConfig& m) {
     m.routine_size = 2048;
     const toml::table* b = r.section(root, "bios", false);
     if (!b) return r.error.empty();
-    if (!r.known_keys(*b, "bios.", {"routine_size", "reserve_kb", "pre_reset_call"})) return false;
+    if (!r.known_keys(*b, "bios.", {"routine_size", "reserve_kb", "pre_reset_call", "erase_ms",
+                                    "program_ms_per_kb"}))
+        return false;
     int64_t v = m.routine_size;
     if (!r.integer(*b, "bios.", "routine_size", 0, 65535, false, v)) return false;
     m.routine_size = uint16_t(v);
     v = 0;
     if (!r.integer(*b, "bios.", "reserve_kb", 0, 65535, false, v)) return false;
     m.reserve_kb = uint16_t(v);
+    v = 0;
+    if (!r.integer(*b, "bios.", "erase_ms", 0, MACHINE_ERASE_MS_MAX, false, v)) return false;
+    m.erase_ms = uint32_t(v);
+    v = 0;
+    if (!r.integer(*b, "bios.", "program_ms_per_kb", 0, MACHINE_PROGRAM_MS_PER_KB_MAX, false, v))
+        return false;
+    m.program_ms_per_kb = uint32_t(v);
     return r.boolean(*b, "bios.", "pre_reset_call", m.pre_reset_call);
 }
 

@@ -36,6 +36,8 @@ struct MachineConfig {
     uint16_t routine_size;
     uint16_t reserve_kb;
     bool pre_reset_call;
+    uint32_t erase_ms;             // how long an erase takes; 0: at once
+    uint32_t program_ms_per_kb;    // how long programming takes per KB written; 0: at once
     // [faults]
     SystemInfoFault system_info;
     uint8_t get_area_fails_at;     // 0: none
@@ -52,6 +54,10 @@ struct MachineConfig {
 inline constexpr size_t MACHINE_AREAS_MAX = 19;
 inline constexpr size_t MACHINE_AREA_NAME_MAX = 32;
 inline constexpr uint32_t MACHINE_AREA_SIZE_MAX = 1u << 30;
+// Bounds of the timing fields: an erase of at most ten minutes, programming of at
+// most a minute per KB.
+inline constexpr uint32_t MACHINE_ERASE_MS_MAX = 600000;
+inline constexpr uint32_t MACHINE_PROGRAM_MS_PER_KB_MAX = 60000;
 
 // Parses a machine description. On failure returns false and sets error to one
 // line naming the file, the line and the field ("machine.toml:7: system.id: ...").

@@ -27,7 +27,8 @@ ChainWalk chain_walk_start(const std::string& path, const AreaRecord& area) {
 bool chain_walk_next(ChainWalk* walk, const FlashFileHeader& h, std::string* next_path) {
     if (h.next_file_name[0] == 0) {
         // No name at all names no file: the directory alone, which no open finds,
-        // so the member counts as missing, as it always has.
+        // so the member counts as missing (the missing-file message, not a damaged
+        // chain).
         *next_path = walk->directory;
         return true;
     }

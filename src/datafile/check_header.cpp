@@ -9,8 +9,9 @@
 #include "screens/screen_ops.h"
 
 bool check_header(const FlashFileHeader& header, const std::string& path, const AreaRecord& area,
-                  int16_t mode, bool wait_open, bool must_be_first) {
+                  int16_t mode, bool wait_open, bool must_be_first, OpenChain* chain) {
     auto fail = [&](DataFileMessage m) {
+        if (chain) open_chain_clear(chain);
         datafile_report(m, mode, wait_open);
         return false;
     };
@@ -20,19 +21,35 @@ bool check_header(const FlashFileHeader& header, const std::string& path, const 
     // A whole-image area's loader checks the chain itself.
     if (header.last_file != 0 || area.whole_image != 0) return true;
 
+    if (chain && open_chain_walked(*chain, path)) {
+        if (wait_open) wait_close();
+        return true;
+    }
+    if (chain) {
+        open_chain_clear(chain);
+        chain->first_path = path;
+    }
     ChainWalk walk = chain_walk_start(path, area);
+    const size_t budget = chain ? open_chain_descriptor_budget(walk.limit) : 0;
     FlashFileHeader member = header;
     for (;;) {
         std::string next;
         if (!chain_walk_next(&walk, member, &next)) return fail(MSG_CHAIN_FILE_INVALID);
-        {
-            DosFile file = dos_open_read(next, nullptr);
-            if (!file) return fail(MSG_CHAIN_FILE_MISSING);
-            read_header(file, &member);
+        DosFile file = dos_open_read(next, nullptr);
+        if (!file) return fail(MSG_CHAIN_FILE_MISSING);
+        read_header(file, &member);
+        if (chain) {
+            ChainMember held;
+            held.path = next;
+            held.header = member;
+            held.file_bytes = dos_file_size(file);
+            if (chain->members.size() < budget) held.file = std::move(file);
+            chain->members.push_back(std::move(held));
         }
         // Only the identifier of a following file is tested.
         if (!header_identifier_ok(member)) return fail(MSG_CHAIN_FILE_INVALID);
         if (member.last_file != 0) {
+            if (chain) chain->complete = true;
             if (wait_open) wait_close();
             return true;
         }

@@ -7,6 +7,7 @@
 
 #include "bios/area_table.h"
 #include "datafile/flash_file_header.h"
+#include "datafile/open_chain.h"
 
 // Tests in this order: identifier "FLASH" (else the not-a-FLASH-file message),
 // image type = area type (invalid type), with must_be_first a data_offset of 0
@@ -25,6 +26,13 @@
 // outside its directory.
 //
 // Exactly one message on failure (kind 2, mode; the wait window closed first when
-// wait_open). Returns true when accepted. Every file it opens is closed again.
+// wait_open). Returns true when accepted. Without a chain every file it opens is
+// closed again.
+//
+// With a chain (one per operation), a walk records every member it opens there,
+// held open behind its header (see open_chain.h); a failed walk leaves the chain
+// empty. When path is already part of a complete walk in the chain, the rest of
+// the chain is not walked again: the header's own tests run, and it is accepted
+// as the walk would accept it (the wait window closed when open).
 bool check_header(const FlashFileHeader& header, const std::string& path, const AreaRecord& area,
-                  int16_t mode, bool wait_open, bool must_be_first);
+                  int16_t mode, bool wait_open, bool must_be_first, OpenChain* chain = nullptr);

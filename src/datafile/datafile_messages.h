@@ -1,7 +1,7 @@
 #pragma once
-// The messages of the FLASH Data File readers, word for word as the user has
-// always seen them (the double blank in the type message and the spelling of the
-// memory message are theirs). The operations show some of the same texts.
+// The messages of the FLASH Data File readers. The texts are fixed word for word,
+// the double blank in the type message and the spelling of the memory message
+// included. The operations show some of the same texts.
 #include <cstdint>
 
 enum DataFileMessage : uint8_t {

@@ -41,8 +41,9 @@ DosError write_error(int e) {
     return (e == ENOSPC || e == EFBIG || e == EDQUOT) ? DosError::DISK_FULL : DosError::IO_ERROR;
 }
 
-// Opens without blocking on a FIFO, then insists on a regular file: a DOS program
-// has no business with the host's devices, sockets or pipes.
+// Opens without blocking on a FIFO, then insists on a regular file: FLASH Data
+// Files and override tables are plain files, never the host's devices, sockets
+// or pipes.
 DosFile open_regular(const std::string& host, int flags, DosError* err) {
     int fd;
     do {
@@ -162,6 +163,12 @@ bool dos_write(DosFile& file, const void* buf, size_t n, DosError* err) {
         done += size_t(put);
     }
     return true;
+}
+
+uint64_t dos_file_size(const DosFile& file) {
+    struct stat st{};
+    if (file.fd < 0 || fstat(file.fd, &st) != 0) return 0;
+    return uint64_t(st.st_size);
 }
 
 bool dos_close(DosFile& file, DosError* err) {

@@ -67,6 +67,9 @@ size_t dos_read(DosFile& file, void* buf, size_t n, DosError* err = nullptr);
 // the file-size limit is reached, IO_ERROR otherwise.
 bool dos_write(DosFile& file, const void* buf, size_t n, DosError* err);
 
+// The size of an open file in bytes (0 when the host cannot tell).
+uint64_t dos_file_size(const DosFile& file);
+
 // Closes the file now and reports a late write error. The file is closed either way.
 bool dos_close(DosFile& file, DosError* err);
 

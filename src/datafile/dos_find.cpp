@@ -19,8 +19,8 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-// Names a DOS program could not show or type back: a '\' or bytes outside
-// printable ASCII.
+// Names the file dialogs could not show and a user could not type back: a '\'
+// or bytes outside printable ASCII.
 bool listable(const std::string& name) {
     for (unsigned char c : name)
         if (c < 0x20 || c > 0x7E || c == '\\') return false;

@@ -115,9 +115,17 @@ bool drives_map(char letter, const std::string& folder) {
     return true;
 }
 
-bool drives_parse_option(const std::string& value) {
+bool drive_option_parse(const std::string& value, char* letter, std::string* folder) {
     if (value.size() < 3 || value[1] != ':' || drive_index(value[0]) < 0) return false;
-    return drives_map(value[0], value.substr(2));
+    *letter = char('A' + drive_index(value[0]));
+    *folder = value.substr(2);
+    return true;
+}
+
+bool drives_parse_option(const std::string& value) {
+    char letter = 0;
+    std::string folder;
+    return drive_option_parse(value, &letter, &folder) && drives_map(letter, folder);
 }
 
 void drives_enter_host_cwd() {

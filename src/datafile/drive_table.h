@@ -32,7 +32,11 @@ void drives_reset();
 // folder.
 bool drives_map(char letter, const std::string& folder);
 
-// Parses the value of --drive ("L:FOLDER", letter in any case) and maps it.
+// The one reading of a --drive value ("L:FOLDER", letter in any case): the
+// letter in upper case and the folder (not empty). False for a malformed value.
+bool drive_option_parse(const std::string& value, char* letter, std::string* folder);
+
+// Parses the value of --drive (drive_option_parse) and maps it.
 // False for a malformed value (nothing is changed).
 bool drives_parse_option(const std::string& value);
 

@@ -63,14 +63,16 @@ void image_release(ImageBuffer* image) {
 }
 
 bool load_image(const std::string& path, int16_t mode, bool first_load, const AreaRecord& area,
-                bool wait_open, ImageBuffer* image) {
+                bool wait_open, ImageBuffer* image, OpenChain* chain) {
     // Every failure releases the image before its message: in automatic mode the
     // message never returns.
     auto fail = [&](DataFileMessage m) {
         image_release(image);
+        if (chain) open_chain_clear(chain);
         datafile_report(m, mode, wait_open);
         return false;
     };
+    if (chain && first_load) open_chain_clear(chain);
     if (first_load) {
         if (!image_allocate(image, area)) return fail(MSG_NO_MEMORY);
     } else if (!*image || image->capacity < FLASH_HEADER_SIZE) {
@@ -78,12 +80,19 @@ bool load_image(const std::string& path, int16_t mode, bool first_load, const Ar
     }
     image->data_bytes = 0;
 
-    DosFile file = dos_open_read(path, nullptr);
-    if (!file) return fail(MSG_FILE_NOT_FOUND);
     uint8_t* buf = image->data();
-    read_header(file, image->header());
+    DosFile file;
+    ChainMember* held = chain ? open_chain_find(chain, path) : nullptr;
+    if (held && held->file) {
+        file = std::move(held->file);
+        *image->header() = held->header;
+    } else {
+        file = dos_open_read(path, nullptr);
+        if (!file) return fail(MSG_FILE_NOT_FOUND);
+        read_header(file, image->header());
+    }
 
-    if (!check_header(*image->header(), path, area, mode, wait_open, first_load)) {
+    if (!check_header(*image->header(), path, area, mode, wait_open, first_load, chain)) {
         image_release(image);   // the message has been shown
         return false;
     }
@@ -98,7 +107,11 @@ bool load_image(const std::string& path, int16_t mode, bool first_load, const Ar
     if (!member_buf) return fail(MSG_NO_MEMORY);
     auto* member = header_of(member_buf.get());
     const FlashFileHeader* previous = image->header();
-    if (previous->last_file != 0) return true;
+    if (chain) chain->first_path = path;
+    if (previous->last_file != 0) {
+        if (chain) chain->complete = true;
+        return true;
+    }
 
     ChainWalk walk = chain_walk_start(path, area);
     for (;;) {
@@ -111,10 +124,20 @@ bool load_image(const std::string& path, int16_t mode, bool first_load, const Ar
         size_t at = FLASH_HEADER_SIZE + filled;
         size_t count = read_records(part, buf + at, image->capacity - at);
         if (count != header_data_length(*member)) return fail(MSG_INVALID_LENGTH);
+        if (chain) {
+            ChainMember loaded;
+            loaded.path = next;
+            loaded.header = *member;
+            loaded.file_bytes = dos_file_size(part);
+            chain->members.push_back(std::move(loaded));
+        }
         dos_close(part, nullptr);
         filled += count;
         image->data_bytes = filled;
-        if (member->last_file != 0) return true;
+        if (member->last_file != 0) {
+            if (chain) chain->complete = true;
+            return true;
+        }
         previous = member;
     }
 }

@@ -13,6 +13,7 @@
 
 #include "bios/area_table.h"
 #include "datafile/flash_file_header.h"
+#include "datafile/open_chain.h"
 
 // Capacity of the image buffer: area size + 128 for a whole-image area, else
 // 128 + 65,536 + 128.
@@ -53,8 +54,14 @@ void image_release(ImageBuffer* image);
 // True with the image in *image. On failure exactly one message has been shown
 // (kind 2, mode; the wait window closed first when wait_open), *image is released
 // (a reload's buffer too) and every file opened here is closed.
+//
+// With a chain (one per operation): a first load starts it afresh and the header
+// check records the members of a file-by-file chain there (see check_header); a
+// whole-image load records the header of every following file it reads. A reload
+// of a member the chain holds takes that member's file and header instead of
+// opening the path again, and does not walk the rest of the chain again.
 bool load_image(const std::string& path, int16_t mode, bool first_load, const AreaRecord& area,
-                bool wait_open, ImageBuffer* image);
+                bool wait_open, ImageBuffer* image, OpenChain* chain = nullptr);
 
 // Test seam: the n-th allocation of this layer from now on fails (1 = the next);
 // 0 turns the seam off.

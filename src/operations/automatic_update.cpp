@@ -21,6 +21,7 @@ void automatic_update() {
     const AreaRecord& area = area_table().areas[0];
     const std::string path = recovery_file_name(program_state().system_id);
     ImageBuffer image;
-    if (!load_image(path, MODE_AUTOMATIC, true, area, false, &image)) return;
-    update_program(MODE_AUTOMATIC, area, path, image);
+    OpenChain chain;
+    if (!load_update_image(path, MODE_AUTOMATIC, area, false, &image, &chain)) return;
+    update_program(MODE_AUTOMATIC, area, path, image, chain);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The messages of the flash operations, word for word as the user has always
-// seen them (typos, double blanks, tabs and line breaks included), and the one
-// way they are shown: an error box after the wait window has been taken down.
+// The messages of the flash operations, fixed word for word (typos, double
+// blanks, tabs and line breaks included), and the one way they are shown: an
+// error box after the wait window has been taken down.
 #include <cstdint>
 
 #include "datafile/datafile_messages.h"

@@ -2,10 +2,9 @@
 // first eight bytes of the BIOS reserved string (a ninth character is not looked
 // at: "OVERRIDEX" passes) and data_length are read.
 //
-// The DOS program read "until end of file" into the routine buffer whatever its
-// size; here the bytes beyond the buffer are counted but not stored, so a table
-// with more data than it declares still ends in the invalid-length message
-// without writing past the buffer.
+// The data is read until end of file, but the bytes beyond the routine buffer
+// are counted and not stored: a table with more data than it declares ends in
+// the invalid-length message without writing past the buffer.
 #include "operations/override_table.h"
 
 #include <algorithm>

@@ -2,8 +2,9 @@
 // is filled by the BIOS read service and written out once per chain member; the
 // header is built once and moved from member to member.
 //
-// Failures while a file is written are reported (the DOS program trusted its
-// free-space test alone): a full disk shows the disk-space message, any other
+// Failures while a file is written are reported, since the free-space test
+// before the save cannot promise that the writes succeed (another writer, a
+// quota, a file-size limit): a full disk shows the disk-space message, any other
 // write or close error the file message. Members written before stay complete;
 // the member being written is left as far as it got and the chain is broken. A
 // chosen name that cannot name every member of the chain (a member name longer

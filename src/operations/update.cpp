@@ -9,6 +9,7 @@
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
 #include "operations/automatic_update.h"
+#include "operations/image_coverage.h"
 #include "operations/operation_messages.h"
 #include "operations/prepare_programming.h"
 #include "operations/choose_area.h"
@@ -24,8 +25,19 @@ const char* program_failure_message(uint8_t result) {
 
 }  // namespace
 
+bool load_update_image(const std::string& path, int16_t mode, const AreaRecord& area,
+                       bool wait_open, ImageBuffer* image, OpenChain* chain) {
+    if (!load_image(path, mode, true, area, wait_open, image, chain)) return false;
+    DataFileMessage refusal = MSG_INVALID_LENGTH;
+    if (image_covers_area(*image->header(), *chain, area, &refusal)) return true;
+    image_release(image);
+    open_chain_clear(chain);
+    datafile_report(refusal, mode, wait_open);
+    return false;
+}
+
 void update_program(int16_t mode, const AreaRecord& area, const std::string& first_path,
-                    ImageBuffer& image) {
+                    ImageBuffer& image, OpenChain& chain) {
     const bool interactive = mode != MODE_AUTOMATIC;
     ProgrammingBuffers run;
     if (!prepare_programming(mode, image.data(), &run)) return;
@@ -49,7 +61,7 @@ void update_program(int16_t mode, const AreaRecord& area, const std::string& fir
             op_report(MSG_OP_CHAIN_FILE_INVALID, mode, interactive);
             return;
         }
-        if (!load_image(directory + next, mode, false, area, interactive, &image)) return;
+        if (!load_image(directory + next, mode, false, area, interactive, &image, &chain)) return;
     }
 
     if (!interactive) {
@@ -80,13 +92,14 @@ void update_area(int16_t mode) {
     if (open_file_dialog(path) != SCREEN_ACCEPT) return;
 
     ImageBuffer image;
+    OpenChain chain;
     wait_open();
-    bool loaded = load_image(path, mode, true, area, true, &image);
+    bool loaded = load_update_image(path, mode, area, true, &image, &chain);
     wait_close();
     if (!loaded) return;
 
     if (verify_image_dialog(image.header()) != SCREEN_ACCEPT) return;
 
     wait_open();
-    update_program(mode, area, path, image);
+    update_program(mode, area, path, image, chain);
 }

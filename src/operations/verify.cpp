@@ -2,10 +2,10 @@
 // bytes from its own data_offset, so any member of a chain can be verified on its
 // own. The area buffer (64 KB) is allocated once and reused for every file.
 //
-// Two bounds the DOS program lacked: a header whose data_length exceeds the area
-// buffer is an invalid length (the BIOS would read past the buffer), and a chain
-// that names a file a second time is an invalid chain (it would be compared for
-// ever). Data bytes behind data_length have no area bytes to match and count as
+// Two bounds keep a damaged file from harm: a header whose data_length exceeds
+// the area buffer is an invalid length (the BIOS would read past the buffer), and
+// a chain that names a file a second time is an invalid chain (without that
+// bound a looping chain would be compared for ever). Data bytes behind data_length have no area bytes to match and count as
 // a difference.
 #include "operations/verify.h"
 

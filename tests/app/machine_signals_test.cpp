@@ -29,6 +29,39 @@ TEST(MachineSignals, SuccessSignalIsLoggedAndReturns) {
     EXPECT_EQ(read_lines(tm.file("events.log")), std::vector<std::string>{"success-signal"});
 }
 
+std::vector<unsigned> g_beeps;
+void record_beep(unsigned divisor) { g_beeps.push_back(divisor); }
+struct AlarmStopped {};
+void stop_alarm_after_three(unsigned divisor) {
+    record_beep(divisor);
+    if (g_beeps.size() == 3) throw AlarmStopped{};
+}
+
+// The real signals with only the speaker replaced: the success signal is
+// exactly two high beeps and returns; the alarm keeps sounding its low tone.
+TEST(MachineSignals, BeepsOfTheRealSignals) {
+    TempMachine tm(standard_toml());
+    EmulatedMachine m;
+    std::string err;
+    ASSERT_TRUE(machine_open(tm.folder(), m, err)) << err;
+    machine_install(m);
+
+    const SignalHooks count_beeps{nullptr, nullptr, nullptr, record_beep};
+    g_beeps.clear();
+    signals_set_hooks(&count_beeps);
+    success_signal();
+    EXPECT_EQ(g_beeps, (std::vector<unsigned>{SUCCESS_DIVISOR, SUCCESS_DIVISOR}));
+
+    const SignalHooks stop_alarm{nullptr, nullptr, nullptr, stop_alarm_after_three};
+    g_beeps.clear();
+    signals_set_hooks(&stop_alarm);
+    EXPECT_THROW(alarm("test"), AlarmStopped);
+    signals_set_hooks(nullptr);
+    EXPECT_EQ(g_beeps, (std::vector<unsigned>{ALARM_DIVISOR, ALARM_DIVISOR, ALARM_DIVISOR}));
+    EXPECT_EQ(read_lines(tm.file("events.log")),
+              (std::vector<std::string>{"success-signal", "alarm reason=\"test\""}));
+}
+
 TEST(MachineSignals, RealSuccessSignalReturnsWithoutATerminal) {
     pid_t pid = fork();
     if (pid == 0) {

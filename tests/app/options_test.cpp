@@ -117,4 +117,29 @@ TEST(Options, PlatformOptions) {
     }
 }
 
+// The program reads --drive with the drive layer's one parser: the same values
+// are taken or refused as drives_parse_option takes or refuses them.
+TEST(Options, DriveValues) {
+    struct Case {
+        const char* value;
+        bool ok;
+        char letter;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"E:/srv/fw", true, 'E', "/srv/fw"}, {"e:relative/dir", true, 'E', "relative/dir"},
+        {"Z:/", true, 'Z', "/"},             {"E:", false, 0, ""},
+        {"E/srv", false, 0, ""},             {"1:/srv", false, 0, ""},
+        {"", false, 0, ""},                  {":/srv", false, 0, ""},
+        {"EE:/srv", false, 0, ""},           {"[:/srv", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse({std::string("--drive=") + c.value});
+        EXPECT_EQ(p.outcome, c.ok ? OptionsOutcome::RUN : OptionsOutcome::BAD_PLATFORM) << c.value;
+        if (!c.ok) continue;
+        ASSERT_EQ(p.cmd.drives.size(), 1u) << c.value;
+        EXPECT_EQ(p.cmd.drives[0], std::make_pair(c.letter, std::string(c.folder))) << c.value;
+    }
+}
+
 }  // namespace

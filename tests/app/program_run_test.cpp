@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "support/message_texts.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -39,33 +40,24 @@ TEST(ProgramRun, InterfaceVersionOneIsRefused) {
     TempMachine tm(toml);
     ProgramRun r = run_program({machine_arg(tm), "-m"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              "Romwright R3.0\n\nThis system requires a different version of the Romwright.\nRefer to "
-              "your User's Guide for the Romwright version required for this system.\n");
+    EXPECT_EQ(r.out, std::string(text::TITLE) + "\n\n" + text::WRONG_INTERFACE_VERSION + "\n");
 }
 
 TEST(ProgramRun, NoFlashServicesPrintsAndSoundsTheAlarm) {
     TempMachine tm(standard_toml("", "[faults]\nsystem_info = \"status\"\n"));
     ProgramRun r = run_program({machine_arg(tm)}, "", tm.file("events.log"), "alarm reason=");
     EXPECT_TRUE(r.killed_on_watch) << "the alarm must be logged and never return";
-    EXPECT_EQ(r.out,
-              "This system does not support FLASH memory updating. Please consult your user's guide "
-              "or your customer service specialist.\n");
+    EXPECT_EQ(r.out, std::string(text::NO_FLASH_SERVICES) + "\n");
     std::vector<std::string> log = read_lines(tm.file("events.log"));
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0],
-              "alarm reason=\"This system does not support FLASH memory updating. Please consult "
-              "your user's guide or your customer service specialist.\"");
+    EXPECT_EQ(log[0], std::string("alarm reason=\"") + text::NO_FLASH_SERVICES + "\"");
 }
 
 TEST(ProgramRun, ProtectedModeRefusesTheInteractiveRun) {
     TempMachine tm(standard_toml("protected_mode = true\n"));
     ProgramRun r = run_program({machine_arg(tm)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              "This machine is in virtual-86 mode.\nProgramming the FLASH memory part in this mode is "
-              "unsafe.\nPlease remove any memory manager or exit Windows before updating\nFLASH "
-              "memory.\n");
+    EXPECT_EQ(r.out, std::string(text::VIRTUAL_86) + "\n");
 }
 
 // Without a terminal (no controlling one, standard input not one) the

@@ -9,6 +9,7 @@
 #include "app/program_state.h"
 #include "app/startup_check.h"
 #include "bios/emulated_machine.h"
+#include "support/message_texts.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -69,12 +70,9 @@ Outcome run_check(const std::string& toml) {
     return o;
 }
 
-const char* NO_SUPPORT =
-    "This system does not support FLASH memory updating. Please consult your user's guide or your "
-    "customer service specialist.\n";
-const char* REFUSAL =
-    "Romwright R3.0\n\nThis system requires a different version of the Romwright.\nRefer to your "
-    "User's Guide for the Romwright version required for this system.\n";
+const std::string NO_SUPPORT = std::string(text::NO_FLASH_SERVICES) + "\n";
+const std::string REFUSAL =
+    std::string(text::TITLE) + "\n\n" + text::WRONG_INTERFACE_VERSION + "\n";
 
 TEST(StartupCheck, Roads) {
     struct Case {

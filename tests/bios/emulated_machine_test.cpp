@@ -141,27 +141,30 @@ struct CheckCase {
     uint16_t status;
     uint16_t reserve_kb;
     bool pre_reset;
-    bool routine_copied;   // the BIOS copied its routine (every answer with carry clear)
     const char* log;
 };
 
+// Every answer of the check, the machine's own refusals included, comes with
+// carry clear (K and F given) and with the routine copied, so that the force
+// flag can go on past a status 1 with a routine that works. Only an injected
+// carry withholds K and F.
 TEST(EmulatedMachine, ImageCheckStatuses) {
     const std::string bios = "[bios]\nreserve_kb = 64\npre_reset_call = true\n";
     const CheckCase cases[] = {
-        {"accepted", bios, 1, 131072, 0, 65536, 0, 64, true, true,
+        {"accepted", bios, 1, 131072, 0, 65536, 0, 64, true,
          "check area=1 status=0 reserve_kb=64 pre_reset=yes"},
-        {"no area of the type", bios, 7, 131072, 0, 65536, 4, 0, false, false,
-         "check area=0 status=4 reserve_kb=0 pre_reset=no"},
-        {"area size differs", bios, 1, 65536, 0, 65536, 3, 0, false, false,
-         "check area=1 status=3 reserve_kb=0 pre_reset=no"},
-        {"data past the end", "", 3, 98304, 65536, 65536, 3, 0, false, false,
+        {"no area of the type", bios, 7, 131072, 0, 65536, 4, 64, true,
+         "check area=0 status=4 reserve_kb=64 pre_reset=yes"},
+        {"area size differs", bios, 1, 65536, 0, 65536, 3, 64, true,
+         "check area=1 status=3 reserve_kb=64 pre_reset=yes"},
+        {"data past the end", "", 3, 98304, 65536, 65536, 3, 0, false,
          "check area=2 status=3 reserve_kb=0 pre_reset=no"},
         {"injected status keeps K and F", bios + "[faults]\ncheck_status = 1\n", 1, 131072, 0, 65536,
-         1, 64, true, true, "check area=1 status=1 reserve_kb=64 pre_reset=yes"},
+         1, 64, true, "check area=1 status=1 reserve_kb=64 pre_reset=yes"},
         {"injected status overrides a real refusal", "[faults]\ncheck_status = 0\n", 9, 131072, 0,
-         65536, 0, 0, false, true, "check area=0 status=0 reserve_kb=0 pre_reset=no"},
+         65536, 0, 0, false, "check area=0 status=0 reserve_kb=0 pre_reset=no"},
         {"carry with AH 0", bios + "[faults]\ncheck_carry = true\n", 1, 131072, 0, 65536, 1, 0,
-         false, false, "check area=1 status=1 reserve_kb=0 pre_reset=no"},
+         false, "check area=1 status=1 reserve_kb=0 pre_reset=no"},
     };
     for (const CheckCase& c : cases) {
         Opened o(standard_toml("", c.faults));
@@ -175,7 +178,8 @@ TEST(EmulatedMachine, ImageCheckStatuses) {
         ASSERT_EQ(o.log().size(), 1u) << c.name;
         EXPECT_EQ(o.log()[0], c.log) << c.name;
         RoutineText rt;
-        EXPECT_EQ(parse_routine(routine.data(), routine.size(), rt), c.routine_copied) << c.name;
+        EXPECT_TRUE(parse_routine(routine.data(), routine.size(), rt)) << c.name;
+        EXPECT_EQ(rt.name, "bios") << c.name;
     }
 }
 

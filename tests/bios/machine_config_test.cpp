@@ -19,6 +19,8 @@ diskette_drives = 2
 routine_size = 300
 reserve_kb = 64
 pre_reset_call = true
+erase_ms = 1500
+program_ms_per_kb = 6
 [faults]
 system_info = "status"
 get_area_fails_at = 3
@@ -49,6 +51,8 @@ signature = { offset = 16, text = "X12" }
     EXPECT_EQ(m.routine_size, 300);
     EXPECT_EQ(m.reserve_kb, 64);
     EXPECT_TRUE(m.pre_reset_call);
+    EXPECT_EQ(m.erase_ms, 1500u);
+    EXPECT_EQ(m.program_ms_per_kb, 6u);
     EXPECT_EQ(m.system_info, SystemInfoFault::STATUS);
     EXPECT_EQ(m.get_area_fails_at, 3);
     EXPECT_TRUE(m.routine_size_fails && m.read_fails && m.check_carry);
@@ -63,7 +67,7 @@ signature = { offset = 16, text = "X12" }
     EXPECT_FALSE(a.available);
     EXPECT_TRUE(a.reboot && a.whole_image);
     EXPECT_EQ(a.file, "sub/lang.bin");
-    EXPECT_EQ(a.file_line, 28);
+    EXPECT_EQ(a.file_line, 30);
     EXPECT_EQ(a.signature.offset, 16u);
     EXPECT_EQ(a.signature.text, "X12");
 }
@@ -76,6 +80,8 @@ TEST(MachineConfig, DefaultsForOptionalFields) {
         << err;
     EXPECT_EQ(std::string(m.id, 4), "X   ");
     EXPECT_EQ(m.routine_size, 2048);
+    EXPECT_EQ(m.erase_ms, 0u);
+    EXPECT_EQ(m.program_ms_per_kb, 0u);
     EXPECT_EQ(m.check_status, -1);
     EXPECT_EQ(m.diskette_drives, 1);
     EXPECT_EQ(m.system_info, SystemInfoFault::OK);
@@ -107,6 +113,10 @@ TEST(MachineConfig, BrokenDescriptionsGiveOneLineNamingFileLineAndField) {
          "machine.toml:3: system.id_length_code: must be a whole number"},
         {sys + "diskette_drives = 3\n", "machine.toml:5: system.diskette_drives: out of range (1 to 2)"},
         {sys + "colour = 1\n", "machine.toml:5: system.colour: unknown field"},
+        {sys + "[bios]\nerase_ms = -1\n", "machine.toml:6: bios.erase_ms: out of range (0 to 600000)"},
+        {sys + "[bios]\nprogram_ms_per_kb = 60001\n",
+         "machine.toml:6: bios.program_ms_per_kb: out of range (0 to 60000)"},
+        {sys + "[bios]\nerase_ms = 1.5\n", "machine.toml:6: bios.erase_ms: must be a whole number"},
         {sys + "[faults]\nsystem_info = \"maybe\"\n",
          "machine.toml:6: faults.system_info: must be \"ok\", \"carry\" or \"status\""},
         {sys + "[faults]\ncheck_status = -2\n", "machine.toml:6: faults.check_status: out of range (-1 to 255)"},

@@ -1,5 +1,5 @@
 // Find first / next: DOS wildcards on long names, the attribute rules, the "."
-// and ".." entries, and the names a DOS program could not show.
+// and ".." entries, and the names the file dialogs could not show.
 #include <sys/stat.h>
 #include <unistd.h>
 

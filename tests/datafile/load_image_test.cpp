@@ -7,23 +7,23 @@
 #include <cstring>
 
 #include "datafile/check_header.h"
-#include "datafile/datafile_messages.h"
 #include "datafile/drive_table.h"
 #include "datafile/load_image.h"
 #include "datafile_fixture.h"
 #include "screens/screen_ops.h"
+#include "support/message_texts.h"
 #include "support/screens_script.h"
 
 namespace {
 
-constexpr int LOADED = -1;
+constexpr const char* LOADED = nullptr;
 
 struct LoadCase {
     const char* label;
     AreaRecord area;
     std::vector<FixtureFile> files;
     const char* path;
-    int expect;                // LOADED or the DataFileMessage shown
+    const char* expect;        // LOADED or the message shown
     size_t expect_bytes = 0;   // data bytes behind the header when loaded
     bool contents = true;      // the data must be the area bytes from the first offset on
 };
@@ -62,32 +62,32 @@ std::vector<LoadCase> load_cases() {
         {"sixth identifier byte set", SINGLE, {with(single(), [](F& s) { s.ident = "FLASHX"; })},
          "D:\\TEST.BIO", LOADED, 65536},
         {"identifier differs in its last letter", SINGLE,
-         {with(single(), [](F& s) { s.ident = "FLASh"; })}, "D:\\TEST.BIO", MSG_NOT_FLASH_FILE},
+         {with(single(), [](F& s) { s.ident = "FLASh"; })}, "D:\\TEST.BIO", text::NOT_FLASH_FILE},
         {"identifier differs in its first letter", SINGLE,
-         {with(single(), [](F& s) { s.ident = "XLASH"; })}, "D:\\TEST.BIO", MSG_NOT_FLASH_FILE},
+         {with(single(), [](F& s) { s.ident = "XLASH"; })}, "D:\\TEST.BIO", text::NOT_FLASH_FILE},
         {"header cut before the identifier", SINGLE,
-         {with(single(), [](F& s) { s.size_cut = 60; })}, "D:\\TEST.BIO", MSG_NOT_FLASH_FILE},
+         {with(single(), [](F& s) { s.size_cut = 60; })}, "D:\\TEST.BIO", text::NOT_FLASH_FILE},
         {"header cut after the identifier", SINGLE,
-         {with(single(), [](F& s) { s.size_cut = 100; })}, "D:\\TEST.BIO", MSG_INVALID_LENGTH},
+         {with(single(), [](F& s) { s.size_cut = 100; })}, "D:\\TEST.BIO", text::INVALID_LENGTH},
         {"empty file", SINGLE, {with(single(), [](F& s) { s.size_cut = 0; })}, "D:\\TEST.BIO",
-         MSG_NOT_FLASH_FILE},
+         text::NOT_FLASH_FILE},
         {"type of another area", SINGLE, {with(single(), [](F& s) { s.type = 2; })},
-         "D:\\TEST.BIO", MSG_INVALID_TYPE},
+         "D:\\TEST.BIO", text::INVALID_TYPE},
         {"offset 65536 as a first file", SINGLE,
-         {with(single(), [](F& s) { s.offset = 65536; })}, "D:\\TEST.BIO", MSG_NOT_FIRST_FILE},
-        {"16 bytes more data", SINGLE, {single(16)}, "D:\\TEST.BIO", MSG_INVALID_LENGTH},
-        {"8 bytes less data", SINGLE, {single(-8)}, "D:\\TEST.BIO", MSG_INVALID_LENGTH},
+         {with(single(), [](F& s) { s.offset = 65536; })}, "D:\\TEST.BIO", text::NOT_FIRST_FILE},
+        {"16 bytes more data", SINGLE, {single(16)}, "D:\\TEST.BIO", text::INVALID_LENGTH},
+        {"8 bytes less data", SINGLE, {single(-8)}, "D:\\TEST.BIO", text::INVALID_LENGTH},
         {"8 bytes more data (a partial record)", SINGLE, {single(8)}, "D:\\TEST.BIO", LOADED,
          65536},
         {"data length not a multiple of 16", make_area(1, 65528, false),
-         {with(single(), [](F& s) { s.length = 65528; })}, "D:\\TEST.BIO", MSG_INVALID_LENGTH},
+         {with(single(), [](F& s) { s.length = 65528; })}, "D:\\TEST.BIO", text::INVALID_LENGTH},
         {"more data than the buffer holds", SINGLE, {single(4096)}, "D:\\TEST.BIO",
-         MSG_INVALID_LENGTH},
-        {"chosen file missing", SINGLE, {}, "D:\\TEST.BIO", MSG_FILE_NOT_FOUND},
+         text::INVALID_LENGTH},
+        {"chosen file missing", SINGLE, {}, "D:\\TEST.BIO", text::FILE_NOT_FOUND},
         {"a file where a directory should be", SINGLE, {single()}, "D:\\TEST.BIO\\X.BIO",
-         MSG_FILE_NOT_FOUND},
-        {"no diskette in A:", SINGLE, {single()}, "A:\\TEST.BIO", MSG_FILE_NOT_FOUND},
-        {"unmapped drive", SINGLE, {single()}, "Q:\\TEST.BIO", MSG_FILE_NOT_FOUND},
+         text::FILE_NOT_FOUND},
+        {"no diskette in A:", SINGLE, {single()}, "A:\\TEST.BIO", text::FILE_NOT_FOUND},
+        {"unmapped drive", SINGLE, {single()}, "Q:\\TEST.BIO", text::FILE_NOT_FOUND},
 
         // A file-by-file chain: the header check walks it, the load takes the first file.
         {"three-file chain", BY_FILE, {member(0, 3), member(1, 3), member(2, 3)}, "D:\\TEST.BIO",
@@ -98,51 +98,51 @@ std::vector<LoadCase> load_cases() {
           with(member(2, 3), [](F& s) { s.name = "SUB/TEST.BI2"; })},
          "D:\\sub\\TEST.BIO", LOADED, 65536},
         {"third file missing", BY_FILE, {member(0, 3), member(1, 3)}, "D:\\TEST.BIO",
-         MSG_CHAIN_FILE_MISSING},
+         text::CHAIN_FILE_MISSING},
         {"second file missing", BY_FILE, {member(0, 3), member(2, 3)}, "D:\\TEST.BIO",
-         MSG_CHAIN_FILE_MISSING},
+         text::CHAIN_FILE_MISSING},
         {"third file not a FLASH file", BY_FILE,
          {member(0, 3), member(1, 3), with(member(2, 3), [](F& s) { s.ident = "FLESH"; })},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"third file's header cut before the identifier", BY_FILE,
          {member(0, 3), member(1, 3), with(member(2, 3), [](F& s) { s.size_cut = 60; })},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"following files' type, offset and length are not tested", BY_FILE,
          {member(0, 3), with(member(1, 3), [](F& s) { s.type = 9; s.offset = 7; s.extra = 5; }),
           with(member(2, 3), [](F& s) { s.length = 3; })},
          "D:\\TEST.BIO", LOADED, 65536},
         {"empty next name", BY_FILE, {with(member(0, 3), [](F& s) { s.next = ""; })},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_MISSING},
+         "D:\\TEST.BIO", text::CHAIN_FILE_MISSING},
 
         // Damaged chains must neither loop nor leave the first file's folder.
         {"file names itself", BY_FILE, {with(member(0, 3), [](F& s) { s.next = "TEST.BIO"; })},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"file names itself in another case", BY_FILE,
          {with(member(0, 3), [](F& s) { s.next = "test.bio"; })}, "D:\\TEST.BIO",
-         MSG_CHAIN_FILE_INVALID},
+         text::CHAIN_FILE_INVALID},
         {"second file names the first", BY_FILE,
          {member(0, 3), with(member(1, 3), [](F& s) { s.next = "TEST.BIO"; })}, "D:\\TEST.BIO",
-         MSG_CHAIN_FILE_INVALID},
+         text::CHAIN_FILE_INVALID},
         {"more files than the area holds", BY_FILE_2, {member(0, 3), member(1, 3), member(2, 3)},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"next name with a drive", BY_FILE,
          {with(member(0, 3), [](F& s) { s.next = "D:TEST.BI1"; }), member(1, 3), member(2, 3)},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"next name with a backslash", BY_FILE,
          {with(member(0, 3), [](F& s) { s.next = "SUB\\TEST.BI1"; }),
           with(member(1, 3), [](F& s) { s.name = "SUB/TEST.BI1"; s.next = "..\\TEST.BI2"; }),
           member(2, 3)},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"next name with a slash", BY_FILE,
          {with(member(0, 3), [](F& s) { s.next = "../TEST.BI1"; s.name = "SUB/TEST.BIO"; }),
           member(1, 3), member(2, 3)},
-         "D:\\SUB\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\SUB\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"next name ..", BY_FILE, {with(member(0, 3), [](F& s) { s.next = ".."; })},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"next name fills its field", BY_FILE,
          {with(member(0, 3), [](F& s) { s.next = "ABCDEFGHIJKLMNOP"; }),
           with(member(2, 3), [](F& s) { s.name = "ABCDEFGHIJKLMNOP"; })},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"next name of 15 characters", BY_FILE,
          {with(member(0, 3), [](F& s) { s.next = "ABCDEFGHIJKLMNO"; }),
           with(member(2, 3), [](F& s) { s.name = "ABCDEFGHIJKLMNO"; })},
@@ -159,27 +159,27 @@ std::vector<LoadCase> load_cases() {
          {with(single(), [](F& s) { s.name = "SUB/ONE.BIO"; s.next = "NOPE.BIO"; })},
          "D:\\SUB\\ONE.BIO", LOADED, 65536},
         {"whole-image second file missing", WHOLE, {member(0, 1), member(2, 1, 16)},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_MISSING},
+         "D:\\TEST.BIO", text::CHAIN_FILE_MISSING},
         {"whole-image third file not a FLASH file", WHOLE,
          {member(0, 1), member(1, 1), with(member(2, 1, 16), [](F& s) { s.ident = "flash"; })},
-         "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
         {"whole-image second file cut inside its header", WHOLE,
          {member(0, 1), with(member(1, 1), [](F& s) { s.size_cut = 100; }), member(2, 1, 16)},
-         "D:\\TEST.BIO", MSG_INVALID_LENGTH},
+         "D:\\TEST.BIO", text::INVALID_LENGTH},
         {"whole-image second file 16 bytes long", WHOLE,
          {member(0, 1), with(member(1, 1), [](F& s) { s.extra = 16; }), member(2, 1, 16)},
-         "D:\\TEST.BIO", MSG_INVALID_LENGTH},
+         "D:\\TEST.BIO", text::INVALID_LENGTH},
         {"whole-image last file 8 bytes short", WHOLE,
          {member(0, 1), member(1, 1), with(member(2, 1, 16), [](F& s) { s.extra = -8; })},
-         "D:\\TEST.BIO", MSG_INVALID_LENGTH},
+         "D:\\TEST.BIO", text::INVALID_LENGTH},
         {"whole-image first file too long", WHOLE,
          {with(member(0, 1), [](F& s) { s.extra = 32; }), member(1, 1), member(2, 1, 16)},
-         "D:\\TEST.BIO", MSG_INVALID_LENGTH},
+         "D:\\TEST.BIO", text::INVALID_LENGTH},
         {"whole-image chain that loops back", WHOLE,
          {member(0, 1), with(member(1, 1), [](F& s) { s.next = "TEST.BIO"; })}, "D:\\TEST.BIO",
-         MSG_CHAIN_FILE_INVALID},
+         text::CHAIN_FILE_INVALID},
         {"whole-image chain longer than the area", WHOLE_2,
-         {member(0, 1), member(1, 1), member(2, 1, 16)}, "D:\\TEST.BIO", MSG_CHAIN_FILE_INVALID},
+         {member(0, 1), member(1, 1), member(2, 1, 16)}, "D:\\TEST.BIO", text::CHAIN_FILE_INVALID},
     };
 }
 
@@ -230,7 +230,7 @@ TEST_F(LoadImage, CasesEndInOneMessageOrTheImage) {
             EXPECT_FALSE(ok);
             EXPECT_FALSE(image) << "the image buffer survived a failure";
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0], datafile_message(DataFileMessage(c.expect)));
+            EXPECT_EQ(messages[0], c.expect);
             auto calls = screen_calls(ScreenOp::MESSAGE_BOX);
             EXPECT_EQ(calls[0].kind, MSG_ERROR);
             EXPECT_EQ(calls[0].mode, MODE_INTERACTIVE);
@@ -271,11 +271,11 @@ TEST_F(LoadImage, ReloadUsesTheHeldBufferAndReleasesItOnFailure) {
     // A header cut short is read as zeros, not as what the buffer held before.
     EXPECT_FALSE(load_image("D:\\SHORT.BI1", MODE_INTERACTIVE, false, BY_FILE, false, &image));
     EXPECT_FALSE(image);
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{datafile_message(MSG_NOT_FLASH_FILE)});
+    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::NOT_FLASH_FILE});
 
     screens_script_reset();
     EXPECT_FALSE(load_image("D:\\TEST.BI1", MODE_INTERACTIVE, false, BY_FILE, false, &image));
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{datafile_message(MSG_NO_MEMORY)});
+    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::NO_MEMORY});
 }
 
 TEST_F(LoadImage, AllocationFailuresShowTheMemoryMessage) {
@@ -290,7 +290,7 @@ TEST_F(LoadImage, AllocationFailuresShowTheMemoryMessage) {
         EXPECT_FALSE(load_image("D:\\TEST.BIO", MODE_INTERACTIVE, true, WHOLE, false, &image));
         EXPECT_FALSE(image);
         EXPECT_EQ(open_fd_count(), fds);
-        EXPECT_EQ(screen_messages(), std::vector<std::string>{datafile_message(MSG_NO_MEMORY)});
+        EXPECT_EQ(screen_messages(), std::vector<std::string>{text::NO_MEMORY});
     }
 }
 
@@ -302,7 +302,7 @@ TEST_F(LoadImage, WaitWindowClosesBeforeTheMessageAndAfterAWalk) {
     };
     const std::vector<Case> cases = {
         {"failure", {member(0, 3), member(1, 3)}, {ScreenOp::WAIT_CLOSE, ScreenOp::MESSAGE_BOX}},
-        // The walk closes the window when it reaches the last file, as it always has.
+        // The walk closes the window when it reaches the last file.
         {"walked chain", {member(0, 3), member(1, 3), member(2, 3)}, {ScreenOp::WAIT_CLOSE}},
         {"single file", {with(single(), [](FixtureFile& s) { s.type = 3; })}, {}},
     };
@@ -333,7 +333,7 @@ TEST_F(LoadImage, AutomaticModeSoundsTheAlarmWithNothingLeftBehind) {
         load_image("D:\\TEST.BIO", MODE_AUTOMATIC, true, WHOLE, false, &image);
         FAIL() << "the alarm did not sound";
     } catch (const AlarmSounded& a) {
-        EXPECT_EQ(a.reason, datafile_message(MSG_CHAIN_FILE_MISSING));
+        EXPECT_EQ(a.reason, text::CHAIN_FILE_MISSING);
     }
     EXPECT_FALSE(image);
     EXPECT_EQ(open_fd_count(), fds);
@@ -350,7 +350,7 @@ TEST_F(LoadImage, UnreadableDirectoryIsAMissingFile) {
     ImageBuffer image;
     EXPECT_FALSE(load_image("D:\\LOCKED\\TEST.BIO", MODE_INTERACTIVE, true, SINGLE, false, &image));
     chmod(locked.c_str(), 0755);
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{datafile_message(MSG_FILE_NOT_FOUND)});
+    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::FILE_NOT_FOUND});
 }
 
 // The header tests run in a fixed order, and the first-file test only when asked.
@@ -359,15 +359,15 @@ TEST_F(LoadImage, CheckHeaderTestsInOrder) {
         const char* label;
         FixtureFile file;
         bool must_be_first;
-        int expect;
+        const char* expect;
     };
     const std::vector<Case> cases = {
         {"identifier before type", with(single(), [](FixtureFile& s) { s.ident = "FLASK"; s.type = 2; }),
-         true, MSG_NOT_FLASH_FILE},
+         true, text::NOT_FLASH_FILE},
         {"type before offset", with(single(), [](FixtureFile& s) { s.type = 2; s.offset = 65536; }),
-         true, MSG_INVALID_TYPE},
+         true, text::INVALID_TYPE},
         {"offset 65536 for an update", with(single(), [](FixtureFile& s) { s.offset = 65536; }), true,
-         MSG_NOT_FIRST_FILE},
+         text::NOT_FIRST_FILE},
         {"offset 65536 for a verify", with(single(), [](FixtureFile& s) { s.offset = 65536; }), false,
          LOADED},
     };
@@ -378,7 +378,7 @@ TEST_F(LoadImage, CheckHeaderTestsInOrder) {
         bool ok = check_header(h, "D:\\TEST.BIO", SINGLE, MODE_INTERACTIVE, false, c.must_be_first);
         EXPECT_EQ(ok, c.expect == LOADED);
         std::vector<std::string> want;
-        if (c.expect != LOADED) want.push_back(datafile_message(DataFileMessage(c.expect)));
+        if (c.expect != LOADED) want.push_back(c.expect);
         EXPECT_EQ(screen_messages(), want);
     }
 }

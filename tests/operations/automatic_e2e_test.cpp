@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "bios/routine_text.h"
-#include "datafile/datafile_messages.h"
 #include "operations_fixture.h"
+#include "support/message_texts.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -23,10 +23,13 @@ struct AutomaticRunCase {
     bool override_table;                  // BIOSX12.TBL in the start directory
     std::vector<std::string> lines;       // events.log, in this order
     bool programmed;                      // the flash file holds the image afterwards
+    bool signature = false;               // the area wants a signature the image lacks
+    bool half = false;                    // the recovery chain ends after its first file
 };
 
-const std::string ALARM_MISSING =
-    std::string("alarm reason=\"") + DATAFILE_MESSAGE_TEXT[MSG_FILE_NOT_FOUND] + "\"";
+std::string alarm_line(const char* reason) { return std::string("alarm reason=\"") + reason + "\""; }
+const std::string ALARM_MISSING = alarm_line(text::FILE_NOT_FOUND);
+const std::string CHECK_1 = "check area=1 status=1 reserve_kb=0 pre_reset=no";
 
 const AutomaticRunCase CASES[] = {
     {"BIOSX12.REC programmed",
@@ -57,12 +60,41 @@ const AutomaticRunCase CASES[] = {
      false,
      {"check area=1 status=0 reserve_kb=0 pre_reset=no", ALARM_MISSING},
      false},
+    {"/F past the machine's own refusal of a missing signature",
+     "BIOSX12.REC",
+     "/F",
+     false,
+     {CHECK_1, "erase area=1 result=0",
+      "program area=1 offset=0 length=131072 result=0 routine=bios", "success-signal"},
+     true,
+     true},
+    {"missing signature without /F: the alarm before the erase",
+     "BIOSX12.REC",
+     nullptr,
+     false,
+     {CHECK_1, alarm_line(text::CHECK_NOT_FOR_SYSTEM)},
+     false,
+     true},
+    {"recovery file of half the area: the alarm before the check",
+     "BIOSX12.REC",
+     "/F",
+     false,
+     {alarm_line(text::INVALID_LENGTH)},
+     false,
+     false,
+     true},
 };
 
-// The recovery chain of the System BIOS area: two files of 64 KB.
+// The recovery chain of the System BIOS area: two files of 64 KB (or the first
+// one alone, marked last).
 void write_recovery(const std::string& folder, const std::string& first,
-                    const std::vector<uint8_t>& image) {
+                    const std::vector<uint8_t>& image, bool half) {
     std::vector<TestFile> files = chain_files(first, 1, image);
+    if (half) {
+        files.resize(1);
+        files[0].last = true;
+        files[0].next.clear();
+    }
     for (auto& f : files) {
         f.area_size = AREA_SIZE;
         f.area_name = "System BIOS";
@@ -84,10 +116,14 @@ void write_override_table(const std::string& folder) {
 TEST(AutomaticUpdateProgram, RunsOnTheEmulatedMachine) {
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.what);
-        TempMachine machine(standard_toml("automatic_request = 1\n"));
+        std::string toml = standard_toml("automatic_request = 1\n");
+        if (c.signature)
+            toml.replace(toml.find("file = \"system.bin\""), 19,
+                         "file = \"system.bin\"\nsignature = { offset = 16, text = \"X12\" }");
+        TempMachine machine(toml);
         const std::string log = machine.file("events.log");
         const std::vector<uint8_t> image = pattern_bytes(AREA_SIZE, 40);
-        if (c.recovery) write_recovery(machine.file("A"), c.recovery, image);
+        if (c.recovery) write_recovery(machine.file("A"), c.recovery, image, c.half);
         if (c.override_table) write_override_table(machine.folder());
 
         std::vector<std::string> args{"--machine=" + machine.folder()};

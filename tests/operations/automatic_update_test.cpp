@@ -7,19 +7,17 @@
 #include <filesystem>
 
 #include "app/program_state.h"
-#include "datafile/datafile_messages.h"
 #include "operations/automatic_update.h"
 #include "operations/op_memory.h"
-#include "operations/operation_messages.h"
 #include "operations/override_table.h"
 #include "operations/prepare_programming.h"
 #include "operations/update.h"
 #include "operations_fixture.h"
+#include "support/message_texts.h"
 #include "screens/screen_ops.h"
 
 namespace {
 
-const char* M(DataFileMessage m) { return DATAFILE_MESSAGE_TEXT[m]; }
 
 class AutomaticUpdateTest : public OperationsTest {
 protected:
@@ -76,7 +74,7 @@ TEST_F(AutomaticUpdateTest, RecoveryFileNames) {
     const Case cases[] = {
         {"both present: the one with the ID", true, true, nullptr, 30},
         {"only BIOS.REC", false, true, nullptr, 31},
-        {"neither: alarm, nothing erased", false, false, M(MSG_FILE_NOT_FOUND), 0},
+        {"neither: alarm, nothing erased", false, false, text::FILE_NOT_FOUND, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,26 +115,26 @@ TEST_F(AutomaticUpdateTest, FailuresSoundTheAlarm) {
     };
     const Case cases[] = {
         {"second file missing", [](FakeFlash&, std::vector<TestFile>& f) { f[1].skip = true; },
-         M(MSG_CHAIN_FILE_MISSING), false},
+         text::CHAIN_FILE_MISSING, false},
         {"check status 2", [](FakeFlash& k, std::vector<TestFile>&) { k.check_ah = 2; },
-         check_status_message(2, false), false},
+         text::CHECK_WRONG_VERSION, false},
         {"check status 1 without the force flag",
          [](FakeFlash& k, std::vector<TestFile>&) { k.check_ah = 1; },
-         check_status_message(1, false), false},
+         text::CHECK_NOT_FOR_SYSTEM, false},
         {"reservation impossible",
          [](FakeFlash& k, std::vector<TestFile>&) {
              k.reserve_kb = 64;
              op_memory().largest_block = 63 * 1024;
          },
-         MSG_RESERVE_FAILED, false},
+         text::RESERVE_FAILED, false},
         {"erase fails", [](FakeFlash& k, std::vector<TestFile>&) { k.erase_result = 2; },
-         MSG_ERASE_FAILED, true},
+         text::ERASE_FAILED, true},
         {"second program call fails",
          [](FakeFlash& k, std::vector<TestFile>&) {
              k.program_result = 4;
              k.program_fails_at = 1;
          },
-         MSG_PROGRAM_VERIFY_FAILED, true},
+         text::PROGRAM_VERIFY_FAILED, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +177,7 @@ TEST_F(AutomaticUpdateTest, NoAvailableAreaMeansAnAllZeroRecord) {
     fake_flash().areas[0].available = false;
     discover_areas();
     write_files(a_dir, chain_files("BIOSX12.REC", 1, image));
-    EXPECT_EQ(run(), M(MSG_INVALID_TYPE));
+    EXPECT_EQ(run(), text::INVALID_TYPE);
     EXPECT_EQ(fake_flash().checks, 0);
 }
 
@@ -204,19 +202,19 @@ const OverrideCase OVERRIDE_CASES[] = {
      32, nullptr, 256},
     {"longer than the BIOS routine: the buffer grows to length + 100", true, "OVERRIDE", "FLASH",
      LONG_ROUTINE, 320, nullptr, 420},
-    {"no table: alarm before the erase", false, "", "", "", 0, M(MSG_FILE_NOT_FOUND), 0},
+    {"no table: alarm before the erase", false, "", "", "", 0, text::FILE_NOT_FOUND, 0},
     {"not marked OVERRIDE", true, "OVERRIDX", "FLASH", OVERRIDE_ROUTINE, 32,
-     M(MSG_NOT_FIRST_FILE), 0},
-    {"not a FLASH file", true, "OVERRIDE", "FLASK", OVERRIDE_ROUTINE, 32, M(MSG_NOT_FIRST_FILE),
+     text::NOT_FIRST_FILE, 0},
+    {"not a FLASH file", true, "OVERRIDE", "FLASK", OVERRIDE_ROUTINE, 32, text::NOT_FIRST_FILE,
      0},
     {"more data than declared", true, "OVERRIDE", "FLASH", OVERRIDE_ROUTINE + std::string(16, 'x'),
-     32, M(MSG_INVALID_LENGTH), 0},
+     32, text::INVALID_LENGTH, 0},
     {"declared length not in whole records", true, "OVERRIDE", "FLASH", OVERRIDE_ROUTINE + "1234",
-     36, M(MSG_INVALID_LENGTH), 0},
+     36, text::INVALID_LENGTH, 0},
     {"far more data than the buffer holds", true, "OVERRIDE", "FLASH", std::string(70000, 'y'),
-     256, M(MSG_INVALID_LENGTH), 0},
+     256, text::INVALID_LENGTH, 0},
     {"a routine that no 64 KB buffer holds", true, "OVERRIDE", "FLASH", OVERRIDE_ROUTINE, 65436,
-     M(MSG_NO_MEMORY), 0},
+     text::NO_MEMORY, 0},
 };
 
 TEST_F(AutomaticUpdateTest, OverrideTable) {

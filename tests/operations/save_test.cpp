@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "datafile/datafile_messages.h"
 #include "operations/op_memory.h"
-#include "operations/operation_messages.h"
 #include "operations/save.h"
 #include "operations_fixture.h"
+#include "support/message_texts.h"
 #include "screens/screen_ops.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +50,7 @@ const SaveCase SAVE_CASES[] = {
      false, nullptr, 1,
      {{"IMG.BI1", 65536, 65536, true, ""}, {"IMG.BIO", 0, 65536, false, "IMG.BI1"}}},
     {"one byte less is refused before anything is read", 131072, "A:\\IMG.BIO", 131327,
-     SCREEN_ACCEPT, SIZE_MAX, false, MSG_DISK_SPACE, 0, {}},
+     SCREEN_ACCEPT, SIZE_MAX, false, text::DISK_SPACE, 0, {}},
     {"one file of 64 KB", 65536, "A:\\ONE.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false, nullptr, 1,
      {{"ONE.BIO", 0, 65536, true, ""}}},
     {"16 bytes past 64 KB make a second file", 65552, "A:\\IMG.BIO", PLENTY, SCREEN_ACCEPT,
@@ -66,17 +65,17 @@ const SaveCase SAVE_CASES[] = {
     {"information dialog cancelled", 131072, "A:\\IMG.BIO", PLENTY, SCREEN_CANCEL, SIZE_MAX, false,
      nullptr, 1, {}},
     {"no memory for the image buffer", 131072, "A:\\IMG.BIO", PLENTY, SCREEN_ACCEPT, 65791, false,
-     MSG_OP_NO_MEMORY, 0, {}},
+     text::NO_MEMORY, 0, {}},
     {"BIOS read fails", 131072, "A:\\IMG.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, true,
-     MSG_READ_FAILED, 1, {}},
+     text::READ_FAILED, 1, {}},
     {"directory missing", 65536, "A:\\NODIR\\IMG.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false,
-     MSG_OP_FILE_NOT_FOUND, 1, {}},
+     text::FILE_NOT_FOUND, 1, {}},
     {"IMG.BI1 would name its second file IMG.BI1 again", 131072, "A:\\IMG.BI1", PLENTY,
-     SCREEN_ACCEPT, SIZE_MAX, false, MSG_OP_FILE_NOT_FOUND, 0, {}},
+     SCREEN_ACCEPT, SIZE_MAX, false, text::FILE_NOT_FOUND, 0, {}},
     // The fifteenth file, ABCDEFGHI.BI>, still fits the 15 characters of a next file
     // name; the sixteenth, ABCDEFGHI.BIO.0F, does not.
     {"a name too long for the hexadecimal suffix of the sixteenth file", 16 * 65536,
-     "A:\\ABCDEFGHI.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false, MSG_OP_FILE_NOT_FOUND, 0, {}},
+     "A:\\ABCDEFGHI.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false, text::FILE_NOT_FOUND, 0, {}},
 };
 
 uint64_t g_free_space = 0;
@@ -221,9 +220,9 @@ TEST_F(SaveTest, ReplacesAnExistingFileFoundInAnyCase) {
     expect_file({"img.bio", 0, 65536, true, ""}, area.flash, 65536);
 }
 
-// A disk that fills up while a file is written: one message (the DOS program
-// trusted its free-space test and said nothing), the file as far as it got. The
-// file-size limit of the process stands in for the full disk.
+// A disk that fills up while a file is written: one message, the disk-space
+// message, and the file as far as it got. The file-size limit of the process
+// stands in for the full disk.
 TEST_F(SaveTest, FullDiskWhileWritingIsReported) {
     FakeArea area;
     area.flash = pattern_bytes(131072, 7);
@@ -244,7 +243,7 @@ TEST_F(SaveTest, FullDiskWhileWritingIsReported) {
 
     auto messages = screen_calls(ScreenOp::MESSAGE_BOX);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, MSG_DISK_SPACE);
+    EXPECT_EQ(messages[0].text, text::DISK_SPACE);
     EXPECT_FALSE(messages[0].wait_was_open);
     EXPECT_EQ(folder_names(a_dir), std::vector<std::string>{"IMG.BIO"});
     EXPECT_EQ(fs::file_size(a_dir + "/IMG.BIO"), 128u + 1000);
@@ -262,7 +261,7 @@ TEST_F(SaveTest, FailureInTheMiddleKeepsTheFilesBefore) {
     screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\IMG.BIO"}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
     save_area();
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{MSG_OP_FILE_NOT_FOUND});
+    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::FILE_NOT_FOUND});
     expect_file({"IMG.BIO", 0, 65536, false, "IMG.BI1"}, area.flash, 196608);
     EXPECT_FALSE(fs::exists(a_dir + "/IMG.BI2"));
     EXPECT_EQ(fake_flash().reads.size(), 2u);

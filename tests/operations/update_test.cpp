@@ -6,18 +6,15 @@
 #include <filesystem>
 
 #include "app/program_state.h"
-#include "datafile/datafile_messages.h"
 #include "operations/op_memory.h"
-#include "operations/operation_messages.h"
 #include "operations/prepare_programming.h"
 #include "operations/update.h"
 #include "operations_fixture.h"
+#include "support/message_texts.h"
 #include "screens/screen_ops.h"
 
 namespace {
 
-const char* M(DataFileMessage m) { return DATAFILE_MESSAGE_TEXT[m]; }
-const char* S(uint16_t status) { return check_status_message(status, false); }
 
 struct UpdateCase {
     const char* what;
@@ -35,81 +32,115 @@ struct UpdateCase {
 
 void nothing(FakeFlash&, ProgramState&, std::vector<TestFile>&) {}
 
+// Makes file k the last of the chain and drops the files after it.
+void end_chain_at(std::vector<TestFile>& files, size_t k) {
+    files.resize(k + 1);
+    files[k].last = true;
+    files[k].next.clear();
+}
+
 const UpdateCase UPDATE_CASES[] = {
     {"file by file, three files", 196608, false, false, "C:\\IMG.BIO", nothing, {0, 1, 1, 1},
-     {0, 65536, 131072}, MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+     {0, 65536, 131072}, text::UPDATE_DONE, MSG_MESSAGE, 0},
     {"whole image of two files: one load, one program call", 131072, true, false, "C:\\IMG.BIO",
-     nothing, {0, 1}, {0}, MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+     nothing, {0, 1}, {0}, text::UPDATE_DONE, MSG_MESSAGE, 0},
     {"second file of a chain chosen", 196608, false, false, "C:\\IMG.BI1", nothing, {}, {},
-     M(MSG_NOT_FIRST_FILE), MSG_ERROR, 0},
+     text::NOT_FIRST_FILE, MSG_ERROR, 0},
     {"third file missing: found before the erase", 196608, false, false, "C:\\IMG.BIO",
      [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[2].skip = true; }, {}, {},
-     M(MSG_CHAIN_FILE_MISSING), MSG_ERROR, 0},
+     text::CHAIN_FILE_MISSING, MSG_ERROR, 0},
+    // An image that does not cover its area exactly is refused before the erase.
+    {"whole image of 128 KB from one 64 KB file marked last", 131072, true, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { end_chain_at(f, 0); }, {}, {},
+     text::INVALID_LENGTH, MSG_ERROR, 0},
+    {"whole image whose second file has the first one's offset", 131072, true, false,
+     "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[1].offset = 0; }, {}, {},
+     text::INVALID_LENGTH, MSG_ERROR, 0},
+    {"file by file, 192 KB from a two-file chain", 196608, false, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { end_chain_at(f, 1); }, {}, {},
+     text::CHAIN_FILE_INVALID, MSG_ERROR, 0},
+    {"file by file, 16 bytes between two files", 196608, false, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[1].offset += 16; }, {}, {},
+     text::CHAIN_FILE_INVALID, MSG_ERROR, 0},
+    {"file by file, files out of order", 196608, false, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { std::swap(f[1].offset, f[2].offset); },
+     {}, {}, text::CHAIN_FILE_INVALID, MSG_ERROR, 0},
+    {"file by file, one 64 KB file for a 96 KB area", 98304, false, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { end_chain_at(f, 0); }, {}, {},
+     text::INVALID_LENGTH, MSG_ERROR, 0},
+    // What the reload of a following file would refuse after the erase is refused before it.
+    {"file by file, third file 32 bytes short", 196608, false, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[2].data.resize(65536 - 32); },
+     {}, {}, text::INVALID_LENGTH, MSG_ERROR, 0},
+    {"file by file, second file of another type", 196608, false, false, "C:\\IMG.BIO",
+     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[1].type = 4; }, {}, {},
+     text::INVALID_TYPE, MSG_ERROR, 0},
     {"check status 1", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 1; }, {}, {}, S(1),
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 1; }, {}, {}, text::CHECK_NOT_FOR_SYSTEM,
      MSG_ERROR, 0},
     {"check status 1 with the force flag", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState& s, std::vector<TestFile>&) {
          k.check_ah = 1;
          s.force_flag = -1;
      },
-     {0, 1}, {0}, MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+     {0, 1}, {0}, text::UPDATE_DONE, MSG_MESSAGE, 0},
     {"carry with AH 0 is status 1", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_carry = true; }, {}, {},
-     S(1), MSG_ERROR, 0},
+     text::CHECK_NOT_FOR_SYSTEM, MSG_ERROR, 0},
     {"check status 2", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState& s, std::vector<TestFile>&) {
          k.check_ah = 2;
          s.force_flag = -1;   // forces status 1 only
      },
-     {}, {}, S(2), MSG_ERROR, 0},
+     {}, {}, text::CHECK_WRONG_VERSION, MSG_ERROR, 0},
     {"check status 3", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 3; }, {}, {}, S(3),
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 3; }, {}, {}, text::CHECK_SIZE_OR_ADDRESS,
      MSG_ERROR, 0},
     {"check status 4", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 4; }, {}, {}, S(4),
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 4; }, {}, {}, text::INVALID_TYPE,
      MSG_ERROR, 0},
     {"check status 5", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 5; }, {}, {}, S(5),
+     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 5; }, {}, {}, text::CHECK_VIDEO_CONFLICT,
      MSG_ERROR, 0},
     {"check status 6 goes on", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 6; }, {0, 1}, {0},
-     MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+     text::UPDATE_DONE, MSG_MESSAGE, 0},
     {"check status 7 is not reported", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 7; }, {0, 1}, {0},
-     MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+     text::UPDATE_DONE, MSG_MESSAGE, 0},
     {"erase fails", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.erase_result = 1; }, {0}, {},
-     MSG_ERASE_FAILED, MSG_ERROR, 0},
+     text::ERASE_FAILED, MSG_ERROR, 0},
     {"program answers 4: verify failed", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.program_result = 4; }, {0, 1},
-     {0}, MSG_PROGRAM_VERIFY_FAILED, MSG_ERROR, 0},
+     {0}, text::PROGRAM_VERIFY_FAILED, MSG_ERROR, 0},
     {"program of the second file fails", 196608, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) {
          k.program_result = 3;
          k.program_fails_at = 1;
      },
-     {0, 1, 1}, {0, 65536}, MSG_PROGRAM_FAILED, MSG_ERROR, 0},
+     {0, 1, 1}, {0, 65536}, text::PROGRAM_FAILED, MSG_ERROR, 0},
     {"no memory for the routine buffer", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) {
          k.routine_size = 300;
          op_memory().failing_sizes = {300};
      },
-     {}, {}, MSG_OP_NO_MEMORY, MSG_ERROR, 0},
+     {}, {}, text::NO_MEMORY, MSG_ERROR, 0},
     {"no memory for the scratch buffer", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash&, ProgramState&, std::vector<TestFile>&) { op_memory().failing_sizes = {1024}; },
-     {}, {}, MSG_OP_NO_MEMORY, MSG_ERROR, 0},
+     {}, {}, text::NO_MEMORY, MSG_ERROR, 0},
     {"re-boot area without a pre-reset request", 65536, false, true, "C:\\IMG.BIO", nothing,
-     {0, 1}, {0}, MSG_UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
+     {0, 1}, {0}, text::UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
     {"re-boot area with a pre-reset request", 65536, false, true, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.pre_reset = true; }, {0, 1, 2},
-     {0}, MSG_UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
+     {0}, text::UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
     {"pre-reset flag left set by an earlier update", 65536, false, true, "C:\\IMG.BIO",
      [](FakeFlash&, ProgramState& s, std::vector<TestFile>&) { s.pre_reset_call_flag = -1; },
-     {0, 1, 2}, {0}, MSG_UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
+     {0, 1, 2}, {0}, text::UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
     {"pre-reset request on an area without re-boot: no call", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.pre_reset = true; }, {0, 1}, {0},
-     MSG_UPDATE_DONE, MSG_MESSAGE, 0},
+     text::UPDATE_DONE, MSG_MESSAGE, 0},
 };
 
 class UpdateTest : public OperationsTest {};
@@ -165,7 +196,7 @@ TEST_F(UpdateTest, Cases) {
             EXPECT_EQ(e[e.size() - 2] == "routine function=2 result=0", prepare);
         }
 
-        const bool done = c.message == MSG_UPDATE_DONE || c.message == MSG_UPDATE_DONE_REBOOT;
+        const bool done = c.message == text::UPDATE_DONE || c.message == text::UPDATE_DONE_REBOOT;
         EXPECT_EQ(fake_flash().areas[0].flash == image, done);
         if (c.functions.empty()) {
             EXPECT_EQ(fake_flash().areas[0].flash, pattern_bytes(c.area_size, 9))
@@ -198,12 +229,12 @@ TEST_F(UpdateTest, ReservationLadder) {
         const char* message;
     };
     const Case cases[] = {
-        {"K = 64, memory plenty", 64, 100000, 129, MSG_UPDATE_DONE},
-        {"K = 64, largest block 100 KB", 64, 100, 100, MSG_UPDATE_DONE},
-        {"K = 64, largest block exactly 64 KB", 64, 64, 64, MSG_UPDATE_DONE},
-        {"K = 64, not even 64 KB", 64, 63, 0, MSG_RESERVE_FAILED},
-        {"K = 1", 1, 100000, 66, MSG_UPDATE_DONE},
-        {"K = 0: nothing reserved", 0, 100000, 0, MSG_UPDATE_DONE},
+        {"K = 64, memory plenty", 64, 100000, 129, text::UPDATE_DONE},
+        {"K = 64, largest block 100 KB", 64, 100, 100, text::UPDATE_DONE},
+        {"K = 64, largest block exactly 64 KB", 64, 64, 64, text::UPDATE_DONE},
+        {"K = 64, not even 64 KB", 64, 63, 0, text::RESERVE_FAILED},
+        {"K = 1", 1, 100000, 66, text::UPDATE_DONE},
+        {"K = 0: nothing reserved", 0, 100000, 0, text::UPDATE_DONE},
     };
     FakeArea area;
     area.flash = pattern_bytes(4096, 13);
@@ -242,7 +273,7 @@ TEST_F(UpdateTest, ReservationLadder) {
         for (const auto& e : events())
             if (e.rfind("reserve", 0) == 0) logged.push_back(e);
         EXPECT_EQ(logged, reserve_events);
-        if (c.message == MSG_RESERVE_FAILED) {
+        if (c.message == text::RESERVE_FAILED) {
             EXPECT_TRUE(fake_flash().routine_calls.empty()) << "no erase after a failed reservation";
         }
         for (const auto& r : fake_flash().routine_calls) {

@@ -4,11 +4,10 @@
 #include <filesystem>
 
 #include "bios/area_table.h"
-#include "datafile/datafile_messages.h"
 #include "operations/op_memory.h"
-#include "operations/operation_messages.h"
 #include "operations/verify.h"
 #include "operations_fixture.h"
+#include "support/message_texts.h"
 #include "screens/screen_ops.h"
 
 namespace {
@@ -24,49 +23,48 @@ struct VerifyCase {
     std::vector<uint32_t> reads;                   // data_offset of every BIOS read
 };
 
-const char* M(DataFileMessage m) { return DATAFILE_MESSAGE_TEXT[m]; }
 
 const VerifyCase VERIFY_CASES[] = {
     {"equal single file", 65536, false, "C:\\IMG.BIO", [](auto&) {}, MSG_MESSAGE,
-     MSG_VERIFY_PASSED, {0}},
+     text::VERIFY_PASSED, {0}},
     {"one byte differs", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].data[30000] ^= 1; },
-     MSG_ERROR, MSG_VERIFY_FAILED, {0}},
+     MSG_ERROR, text::VERIFY_FAILED, {0}},
     {"last byte differs", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].data.back() ^= 0x80; },
-     MSG_ERROR, MSG_VERIFY_FAILED, {0}},
+     MSG_ERROR, text::VERIFY_FAILED, {0}},
     {"three-file chain equal", 196608, false, "C:\\IMG.BIO", [](auto&) {}, MSG_MESSAGE,
-     MSG_VERIFY_PASSED, {0, 65536, 131072}},
+     text::VERIFY_PASSED, {0, 65536, 131072}},
     {"difference in the second file ends the chain", 196608, false, "C:\\IMG.BIO",
-     [](auto& f) { f[1].data[5] ^= 1; }, MSG_ERROR, MSG_VERIFY_FAILED, {0, 65536}},
+     [](auto& f) { f[1].data[5] ^= 1; }, MSG_ERROR, text::VERIFY_FAILED, {0, 65536}},
     {"second file chosen: no first-file test, on to the end", 196608, false, "C:\\img.bi1",
-     [](auto&) {}, MSG_MESSAGE, MSG_VERIFY_PASSED, {65536, 131072}},
+     [](auto&) {}, MSG_MESSAGE, text::VERIFY_PASSED, {65536, 131072}},
     {"whole-image chain without its third file", 196608, true, "C:\\IMG.BIO",
-     [](auto& f) { f[2].skip = true; }, MSG_ERROR, MSG_OP_FILE_NOT_FOUND, {0, 65536}},
+     [](auto& f) { f[2].skip = true; }, MSG_ERROR, text::FILE_NOT_FOUND, {0, 65536}},
     {"file-by-file chain without its third file", 196608, false, "C:\\IMG.BIO",
-     [](auto& f) { f[2].skip = true; }, MSG_ERROR, M(MSG_CHAIN_FILE_MISSING), {}},
+     [](auto& f) { f[2].skip = true; }, MSG_ERROR, text::CHAIN_FILE_MISSING, {}},
     {"wrong identifier", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].identifier = "FLASK"; },
-     MSG_ERROR, M(MSG_NOT_FLASH_FILE), {}},
+     MSG_ERROR, text::NOT_FLASH_FILE, {}},
     {"type of another area", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].type = 3; },
-     MSG_ERROR, M(MSG_INVALID_TYPE), {}},
+     MSG_ERROR, text::INVALID_TYPE, {}},
     {"shorter than a header: silent", 65536, false, "C:\\IMG.BIO",
      [](auto& f) { f[0].keep = 100; }, 0, nullptr, {}},
     {"chosen file missing", 65536, false, "C:\\NONE.BIO", [](auto&) {}, MSG_ERROR,
-     MSG_OP_FILE_NOT_FOUND, {}},
+     text::FILE_NOT_FOUND, {}},
     {"fewer data bytes than data_length compare as far as they go", 65536, false, "C:\\IMG.BIO",
-     [](auto& f) { f[0].data.resize(1000); }, MSG_MESSAGE, MSG_VERIFY_PASSED, {0}},
+     [](auto& f) { f[0].data.resize(1000); }, MSG_MESSAGE, text::VERIFY_PASSED, {0}},
     {"data past data_length is a difference", 4096, false, "C:\\IMG.BIO",
-     [](auto& f) { f[0].data.resize(4112, 0); }, MSG_ERROR, MSG_VERIFY_FAILED, {0}},
+     [](auto& f) { f[0].data.resize(4112, 0); }, MSG_ERROR, text::VERIFY_FAILED, {0}},
     {"data_length beyond the area buffer", 131072, true, "C:\\IMG.BIO",
      [](auto& f) {
          f[0].length = 131072;
          f[0].last = true;
      },
-     MSG_ERROR, MSG_OP_INVALID_LENGTH, {}},
+     MSG_ERROR, text::INVALID_LENGTH, {}},
     {"a chain that names its first file again", 131072, true, "C:\\IMG.BIO",
      [](auto& f) {
          f[1].last = false;
          f[1].next = "IMG.BIO";
      },
-     MSG_ERROR, MSG_OP_CHAIN_FILE_INVALID, {0, 65536}},
+     MSG_ERROR, text::CHAIN_FILE_INVALID, {0, 65536}},
 };
 
 class VerifyTest : public OperationsTest {};
@@ -135,7 +133,7 @@ TEST_F(VerifyTest, CancelsAndNoMemoryEndBeforeAnyRead) {
     const Case cases[] = {
         {"Return to Main Menu (n + 1)", 2, SCREEN_ACCEPT, SIZE_MAX, nullptr, 0},
         {"dialog cancelled", 0, SCREEN_CANCEL, SIZE_MAX, nullptr, 1},
-        {"no memory for the area buffer", 0, SCREEN_ACCEPT, 65535, MSG_OP_NO_MEMORY, 1},
+        {"no memory for the area buffer", 0, SCREEN_ACCEPT, 65535, text::NO_MEMORY, 1},
     };
     FakeArea area;
     area.flash = pattern_bytes(65536, 3);
@@ -166,7 +164,7 @@ TEST_F(VerifyTest, ReadFailureIsReported) {
     screens_script().area_answers = {0};
     screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
     verify_area();
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{MSG_READ_FAILED});
+    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::READ_FAILED});
     EXPECT_FALSE(screens_script().wait_is_open);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory FlashBackend for tests of the flash operations: areas held in
-// vectors, every answer settable, every call recorded. The routine that the
-// image check copies into the program's buffer is the text "BIOS-ROUTINE"; a
+// vectors, every answer settable, every call recorded. The image check copies its
+// routine, the text "BIOS-ROUTINE", into the program's buffer whatever status it
+// answers, as the emulated machine does (its refusals answer with carry clear); a
 // routine call names the routine it found in the buffer (the text up to the first
 // zero or line feed), so an override routine is seen in the record. The check
 // and every routine call are also logged as machine events ("check",

@@ -119,7 +119,7 @@ void dispatch_to_item(RunState& run) {
     if (r->code == 0) next_event(run.window, r);
     if (it.changed != 0 && (flags & ITEM_FLAG_END_ON_CHANGE) != 0) {
         it.changed = 0;
-        run_end(run, END_ENTER);
+        run_end(run, END_CHANGED);
     } else if (r->key == KEY_ENTER && (flags & ITEM_FLAG_END_ON_ENTER) != 0) {
         run_end(run, END_ENTER);
     } else if (r->code == END_DOUBLE_CLICK && (flags & ITEM_FLAG_END_ON_DOUBLE) != 0) {

@@ -218,6 +218,20 @@ TEST_F(RunLoop, LeavingAnItemWithFlag2000hEndsWith24) {
     EXPECT_EQ(form_destroy(h), 0);
 }
 
+TEST_F(RunLoop, ATypedChangeInAnItemWithFlag20hEndsWith22) {
+    EntryForm f;
+    f.field.flags = 0x20;
+    int16_t h = form_create(WIN_DIALOG, 0, "OPEN", &f.section, &f.ok);
+    ASSERT_EQ(form_show(h), 0);
+    key(0x1E61);   // 'a'
+    RunResult r{};
+    EXPECT_EQ(form_run(h, &r), 0);
+    EXPECT_EQ(r.code, 22);
+    EXPECT_EQ(r.item, &f.field);
+    EXPECT_EQ(form_window(h)->items[0].changed, 0) << "the mark is cleared";
+    EXPECT_EQ(form_destroy(h), 0);
+}
+
 TEST_F(RunLoop, PressOnCancelAndReleaseOnOkOnlyMovesTheFocus) {
     EntryForm f;
     int16_t h = form_create(WIN_DIALOG, 0, "OPEN", &f.section, &f.ok);

@@ -1,25 +1,29 @@
-// Measures Save, Verify and the automatic Update of one 16 MB FLASH area (a chain
-// of 256 files) on a temporary emulated machine, and the same bytes moved by cp
-// and compared by cmp in the same run; prints the times and the ratios.
+// Measures Save, Verify and the automatic Update of one FLASH area on a temporary
+// emulated machine, and the same bytes moved by cp and compared by cmp in the
+// same run; prints the times, the ratios, and how the time per MB grows from a
+// 1 MB area (16 files) to a 16 MB area (256 files).
 //
-// The area is measured twice, each time on a fresh machine, because its two kinds
-// take different roads through a chain:
-//   whole image   the update loads the 256 files into one 16 MB buffer and
-//                 programs it in one call;
+// Each size is measured for the two kinds of area, each on a fresh machine,
+// because they take different roads through a chain:
+//   whole image   the update loads the files into one buffer and programs it in
+//                 one call;
 //   file by file  the update programs one file per call and reloads the image
-//                 buffer from the next file in between (the reload path), and
-//                 the header of every file loaded or compared is checked against
-//                 the rest of the chain, so the cost per file can depend on the
-//                 chain's length.
+//                 buffer from the next file in between, and the header of the
+//                 first file loaded or compared is checked against the rest of
+//                 the chain.
 // Save does the same work for both kinds; verify differs only in those checks.
 //
 // What each operation is held against (cp always writes into an empty folder,
 // and so does the save):
-//   save    reads the area and writes 256 files  -  cp -r of those 256 files
-//   verify  reads 256 files and the area          -  cmp of the area and the files' data
-//   update  reads 256 files and writes the area   -  cp -r of those 256 files
+//   save    reads the area and writes the files  -  cp -r of those files
+//   verify  reads the files and the area         -  cmp of the area and the files' data
+//   update  reads the files and writes the area  -  cp -r of those files
 //
-// Usage: bench_flash [rounds]   (best of rounds, default 3)
+// Targets: every operation at most 1.5 x its tool at 16 MB, and the time per MB
+// at 16 MB within 1.3 x of the time per MB at 1 MB (growth).
+//
+// Usage: bench_flash [rounds]   (best of rounds at 16 MB, default 3; five times
+// as many at 1 MB, where a round is short and noisy)
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,7 +57,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t AREA_SIZE = 16u << 20;
+constexpr uint32_t LARGE_AREA = 16u << 20;
+constexpr uint32_t SMALL_AREA = 1u << 20;
+constexpr double RATIO_TARGET = 1.5;
+constexpr double GROWTH_TARGET = 1.3;
 constexpr const char* FIRST_NAME = "TEST.BIO";
 constexpr const char* RECOVERY_NAME = "BIOSX12.REC";   // A:\BIOS + system ID + .REC
 
@@ -103,12 +110,12 @@ void run_tool(const std::vector<std::string>& args) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) die(args[0] + " failed");
 }
 
-std::string machine_toml(const AreaKind& kind) {
+std::string machine_toml(const AreaKind& kind, uint32_t area_size) {
     return std::string(
                "[system]\nid = \"X12 \"\nid_length_code = 1\ninterface_version = 2\n"
                "automatic_request = 1\n\n[bios]\nroutine_size = 2048\nreserve_kb = 0\n\n"
                "[[area]]\ntype = 1\nname = \"System BIOS\"\nsize = ") +
-           std::to_string(AREA_SIZE) + "\navailable = true\nreboot = false\nwhole_image = " +
+           std::to_string(area_size) + "\navailable = true\nreboot = false\nwhole_image = " +
            (kind.whole_image ? "true" : "false") + "\nfile = \"bios.bin\"\n";
 }
 
@@ -138,9 +145,10 @@ void update_once() {
 }
 
 // The host paths of a saved chain, in chain order; every one must exist.
-std::vector<std::string> chain_paths(const std::string& dir, const std::string& first) {
+std::vector<std::string> chain_paths(const std::string& dir, const std::string& first,
+                                     uint32_t area_size) {
     std::vector<std::string> out{dir + "/" + first};
-    for (uint32_t k = 1; k < chain_file_count(AREA_SIZE); ++k) {
+    for (uint32_t k = 1; k < chain_file_count(area_size); ++k) {
         std::string name;
         if (!chain_member_name(first, k, &name)) die("no name for file " + std::to_string(k));
         out.push_back(dir + "/" + name);
@@ -160,8 +168,8 @@ void concatenate(const std::vector<std::string>& parts, const std::string& to, s
 }
 
 // Save, verify and update of the one area on a fresh machine under root.
-void measure(const AreaKind& kind, const std::string& root, int rounds, Timing* save,
-             Timing* verify, Timing* update) {
+void measure(const AreaKind& kind, uint32_t area_size, const std::string& root, int rounds,
+             Timing* save, Timing* verify, Timing* update) {
     const std::string machine_dir = root + "/machine";
     const std::string a_dir = machine_dir + "/A";
     const std::string c_dir = root + "/C";
@@ -169,7 +177,7 @@ void measure(const AreaKind& kind, const std::string& root, int rounds, Timing* 
     const std::string copy_dir = root + "/copy";
     fs::create_directories(a_dir);
     fs::create_directories(save_dir);
-    std::ofstream(machine_dir + "/machine.toml") << machine_toml(kind);
+    std::ofstream(machine_dir + "/machine.toml") << machine_toml(kind, area_size);
 
     EmulatedMachine machine;
     std::string error;
@@ -189,7 +197,7 @@ void measure(const AreaKind& kind, const std::string& root, int rounds, Timing* 
         fs::create_directories(save_dir);
     };
     save->op_s = seconds_of([&] { save_to(saved_dos); }, rounds, fresh_save_dir);
-    const std::vector<std::string> saved = chain_paths(save_dir, FIRST_NAME);
+    const std::vector<std::string> saved = chain_paths(save_dir, FIRST_NAME, area_size);
     save->tool_s = seconds_of([&] { run_tool({"cp", "-r", save_dir, copy_dir}); }, rounds, fresh_copy_dir);
 
     // Verify: the 256 files against the area; cmp of the area and the files' data.
@@ -201,7 +209,7 @@ void measure(const AreaKind& kind, const std::string& root, int rounds, Timing* 
     // Automatic update from the same area saved to A: first: the area is erased
     // and programmed back to the same bytes, which the verify after it confirms.
     save_to(std::string("A:\\") + RECOVERY_NAME);
-    chain_paths(a_dir, RECOVERY_NAME);
+    chain_paths(a_dir, RECOVERY_NAME, area_size);
     update->op_s = seconds_of(update_once, rounds);
     verify_from(saved_dos);
     update->tool_s = seconds_of([&] { run_tool({"cp", "-r", a_dir, copy_dir}); }, rounds, fresh_copy_dir);
@@ -209,9 +217,30 @@ void measure(const AreaKind& kind, const std::string& root, int rounds, Timing* 
     machine_close(machine);
 }
 
-void print_row(const char* what, const Timing& t, const char* tool) {
-    std::printf("  %-20s %8.1f ms   %-3s %8.1f ms   ratio %.2f\n", what, t.op_s * 1e3, tool,
-                t.tool_s * 1e3, t.op_s / t.tool_s);
+struct Row {
+    const char* kind;
+    const char* operation;
+    const char* tool;
+    Timing large;
+    Timing small;
+};
+
+void print_rows(const std::vector<Row>& rows) {
+    std::printf("%-13s %-9s %10s %12s %7s %10s %8s\n", "area kind", "operation", "16 MB ms",
+                "cp/cmp ms", "ratio", "1 MB ms", "growth");
+    bool met = true;
+    for (const Row& r : rows) {
+        const double ratio = r.large.op_s / r.large.tool_s;
+        // Time per MB at 16 MB against time per MB at 1 MB.
+        const double growth = (r.large.op_s / (LARGE_AREA >> 20)) / (r.small.op_s / (SMALL_AREA >> 20));
+        const bool ok = ratio <= RATIO_TARGET && growth <= GROWTH_TARGET;
+        met = met && ok;
+        std::printf("%-13s %-9s %10.1f %8.1f %-3s %7.2f %10.2f %8.2f%s\n", r.kind, r.operation,
+                    r.large.op_s * 1e3, r.large.tool_s * 1e3, r.tool, ratio, r.small.op_s * 1e3,
+                    growth, ok ? "" : "   (target missed)");
+    }
+    std::printf("targets: ratio <= %.1f, growth <= %.1f: %s\n", RATIO_TARGET, GROWTH_TARGET,
+                met ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -224,18 +253,23 @@ int main(int argc, char** argv) {
     const std::string root = templ;
     signals_set_hooks(&HOOKS);
 
-    std::printf("flash operations on one %u MB area (%u files), best of %d\n", AREA_SIZE >> 20,
-                chain_file_count(AREA_SIZE), rounds);
+    std::printf("flash operations: a %u MB area (%u files), best of %d; a %u MB area (%u files), "
+                "best of %d\n",
+                LARGE_AREA >> 20, chain_file_count(LARGE_AREA), rounds, SMALL_AREA >> 20,
+                chain_file_count(SMALL_AREA), rounds * 5);
+    std::vector<Row> rows;
     for (const AreaKind& kind : AREA_KINDS) {
         const std::string dir = root + "/" + (kind.whole_image ? "whole" : "by-file");
-        Timing save{}, verify{}, update{};
-        measure(kind, dir, rounds, &save, &verify, &update);
+        Timing save[2]{}, verify[2]{}, update[2]{};
+        measure(kind, LARGE_AREA, dir, rounds, &save[0], &verify[0], &update[0]);
         fs::remove_all(dir);
-        std::printf(" %s\n", kind.label);
-        print_row("save", save, "cp");
-        print_row("verify", verify, "cmp");
-        print_row("update (automatic)", update, "cp");
+        measure(kind, SMALL_AREA, dir, rounds * 5, &save[1], &verify[1], &update[1]);
+        fs::remove_all(dir);
+        rows.push_back({kind.label, "save", "cp", save[0], save[1]});
+        rows.push_back({kind.label, "verify", "cmp", verify[0], verify[1]});
+        rows.push_back({kind.label, "update", "cp", update[0], update[1]});
     }
+    print_rows(rows);
 
     signals_set_hooks(nullptr);
     fs::remove_all(root);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "bios/routine_text.h"
 
@@ -21,13 +20,10 @@ constexpr size_t IO_CHUNK = 1 << 20;
 
 EmulatedMachine& self(void* ctx) { return *static_cast<EmulatedMachine*>(ctx); }
 
-// The time real flash takes, slept (never spun), so that a waiting screen is
-// seen without costing CPU.
+// The time real flash takes (the optional timing fields of [bios]), slept through
+// machine_sleep: never spun, and the program's screen is kept alive meanwhile.
 void take_time(uint64_t ms) {
-    if (ms == 0) return;
-    timespec left{time_t(ms / 1000), long(ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    if (ms > 0) machine_sleep(ms);
 }
 
 bool write_all_at(int fd, const uint8_t* data, size_t n, off_t at) {

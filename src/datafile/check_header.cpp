@@ -37,11 +37,12 @@ bool check_header(const FlashFileHeader& header, const std::string& path, const 
         if (!chain_walk_next(&walk, member, &next)) return fail(MSG_CHAIN_FILE_INVALID);
         DosFile file = dos_open_read(next, nullptr);
         if (!file) return fail(MSG_CHAIN_FILE_MISSING);
-        read_header(file, &member);
+        const size_t header_bytes = read_header(file, &member);
         if (chain) {
             ChainMember held;
             held.path = next;
             held.header = member;
+            held.header_bytes = header_bytes;
             held.file_bytes = dos_file_size(file);
             if (chain->members.size() < budget) held.file = std::move(file);
             chain->members.push_back(std::move(held));

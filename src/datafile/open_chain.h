@@ -18,7 +18,8 @@ struct ChainMember {
     std::string path;          // DOS path as the walk built it: the first file's directory + name
     DosFile file;              // open right behind the header; not open once taken, or when
                                // no descriptor was left to hold it
-    FlashFileHeader header;
+    FlashFileHeader header;    // completed with zeros when the file is shorter
+    size_t header_bytes = 0;   // header bytes the file held
     uint64_t file_bytes = 0;   // size of the file when it was opened
 };
 

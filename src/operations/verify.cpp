@@ -1,6 +1,9 @@
 // Verify: each file of a chain, from the chosen one on, is compared with the area
 // bytes from its own data_offset, so any member of a chain can be verified on its
-// own. The area buffer (64 KB) is allocated once and reused for every file.
+// own. The area buffer (64 KB) is allocated once and reused for every file. The
+// header check of the first file walks a file-by-file chain once and holds its
+// members open; each later member is compared from its held file, and its own
+// header check does not walk the rest of the chain again.
 //
 // Two bounds keep a damaged file from harm: a header whose data_length exceeds
 // the area buffer is an invalid length (the BIOS would read past the buffer), and
@@ -20,6 +23,7 @@
 #include "datafile/check_header.h"
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
+#include "datafile/open_chain.h"
 #include "operations/choose_area.h"
 #include "operations/op_memory.h"
 #include "operations/operation_messages.h"
@@ -74,6 +78,7 @@ void verify_area() {
     wait_open();
     const std::string directory = dos_directory_of(chosen);
     std::set<std::string> met;
+    OpenChain chain;   // a file-by-file chain, walked once by the first header check
     std::string path = chosen;
     bool differs = false;
     for (;;) {
@@ -81,18 +86,28 @@ void verify_area() {
             op_report(MSG_OP_CHAIN_FILE_INVALID, MODE_INTERACTIVE, true);
             return;
         }
-        DosError err = DosError::NONE;
-        DosFile file = dos_open_read(path, &err);
-        if (!file) {
-            op_report(MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, true);
-            return;
-        }
+        DosFile file;
         FlashFileHeader header{};
-        if (dos_read(file, &header, sizeof header) != sizeof header) {
+        size_t header_bytes = 0;
+        ChainMember* held = open_chain_find(&chain, path);
+        if (held && held->file) {
+            file = std::move(held->file);
+            header = held->header;
+            header_bytes = held->header_bytes;
+        } else {
+            DosError err = DosError::NONE;
+            file = dos_open_read(path, &err);
+            if (!file) {
+                op_report(MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, true);
+                return;
+            }
+            header_bytes = dos_read(file, &header, sizeof header);
+        }
+        if (header_bytes != sizeof header) {
             wait_close();
             return;
         }
-        if (!check_header(header, path, area, MODE_INTERACTIVE, true, false)) return;
+        if (!check_header(header, path, area, MODE_INTERACTIVE, true, false, &chain)) return;
         if (header_data_length(header) > buffer.size) {
             op_report(MSG_OP_INVALID_LENGTH, MODE_INTERACTIVE, true);
             return;

@@ -36,6 +36,7 @@ struct TerminalState {
     int out_fd = -1;
     int resize_pipe[2] = {-1, -1};
     bool input_closed = false;  // the tty hung up: it is not polled again
+    bool resize_deferred = false;  // a resize waited one wake behind input
     bool linux_console = false;
     bool speaker_console = false;
     std::unique_ptr<PresenterState> presenter;
@@ -152,16 +153,22 @@ size_t terminal_wait(int64_t timeout_us, bool /*for_input*/, char* bytes, size_t
         limit.tv_sec = static_cast<time_t>(timeout_us / 1'000'000);
         limit.tv_nsec = static_cast<long>(timeout_us % 1'000'000) * 1000;
     }
-    size_t n = 0;
-    if (ppoll(fds, count, timeout_us < 0 ? nullptr : &limit, nullptr) > 0) {
-        if (fds[0].revents != 0) {
-            term_handle_resize();
-        }
-        if (count > 1 && fds[1].revents != 0) {
-            n = read_input(bytes, capacity);
-        }
+    if (ppoll(fds, count, timeout_us < 0 ? nullptr : &limit, nullptr) <= 0) {
+        return 0;
     }
-    return n;
+    bool resized = fds[0].revents != 0;
+    bool input = count > 1 && fds[1].revents != 0;
+    // One of the two per wake. Bytes that came with a resize pending were
+    // typed at the old size (while a too-small notice showed, say): they go
+    // first, the resize at the next wake, which follows at once. A resize is
+    // put off only once, so that a stream of input cannot hold it back.
+    if (resized && (!input || g_term.resize_deferred)) {
+        g_term.resize_deferred = false;
+        term_handle_resize();
+        return 0;
+    }
+    g_term.resize_deferred = resized;
+    return read_input(bytes, capacity);
 }
 
 void terminal_write(const char* bytes, size_t n) {

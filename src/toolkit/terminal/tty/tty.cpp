@@ -104,10 +104,13 @@ void build_restore() {
     g_tty.setup_slot = slot;
 }
 
-void set_action(int signal, void (*handler)(int), int flags) {
+void set_action(int signal, void (*handler)(int), int flags, int blocked = 0) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    if (blocked != 0) {
+        sigaddset(&action.sa_mask, blocked);
+    }
     action.sa_flags = flags;
     sigaction(signal, &action, nullptr);
 }
@@ -129,10 +132,11 @@ void on_fatal_signal(int signal) {
 // Raw mode, the set-up bytes and the modes that were on again, then a byte on
 // the self-pipe so that the foreground redraws everything (the cursor too).
 void set_up_again() {
+    // Raw mode always (whoever changed the modes meanwhile); the bytes once.
+    if (g_tty.have_modes) {
+        tcsetattr(g_tty.out_fd, TCSADRAIN, &g_tty.raw);
+    }
     if (g_tty.set_up == 0) {
-        if (g_tty.have_modes) {
-            tcsetattr(g_tty.out_fd, TCSADRAIN, &g_tty.raw);
-        }
         int slot = g_tty.setup_slot;
         write_all_raw(g_tty.out_fd, g_tty.setup[slot], g_tty.setup_len[slot]);
         g_tty.set_up = 1;
@@ -158,7 +162,7 @@ void on_stop_signal(int) {
     // Continued. SIGCONT has set the terminal up already, unless the stop was
     // discarded (an orphaned process group is not stopped) and SIGCONT is yet
     // to come, or never comes: then set up here; the set-up goes out once.
-    set_action(SIGTSTP, on_stop_signal, SA_RESTART | SA_ONSTACK);
+    set_action(SIGTSTP, on_stop_signal, SA_RESTART | SA_ONSTACK, SIGCONT);
     set_up_again();
     errno = saved_errno;
 }
@@ -367,6 +371,14 @@ void tty_arm(int out_fd, int wake_fd) {
         struct sigaction action{};
         action.sa_handler = handlers[i];
         sigemptyset(&action.sa_mask);
+        // The stop and the continue handlers never run inside each other: the
+        // restore and the set-up each go out whole, the set-up once. (A stop
+        // still ends with SIGCONT blocked; its handler runs after.)
+        if (OTHER_SIGNALS[i] == SIGTSTP) {
+            sigaddset(&action.sa_mask, SIGCONT);
+        } else if (OTHER_SIGNALS[i] == SIGCONT) {
+            sigaddset(&action.sa_mask, SIGTSTP);
+        }
         action.sa_flags = SA_RESTART | SA_ONSTACK;
         sigaction(OTHER_SIGNALS[i], &action, &g_tty.previous[k++].action);
     }

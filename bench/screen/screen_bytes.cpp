@@ -4,7 +4,6 @@
 // highlight of 45 cells moving to the next row, and a full repaint. Counts
 // bytes only; no timing.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "toolkit/terminal/screen/colour_schemes.h"
@@ -74,7 +73,7 @@ void report(const char* what, size_t bytes, size_t target) {
 
 // The bytes one typed character costs in a colour mode: the menu screen drawn
 // and shown, then 'K' typed into the field with the cursor one cell on.
-size_t one_cell_bytes(ColourMode mode, std::string* bytes_out = nullptr) {
+size_t one_cell_bytes(ColourMode mode) {
     screen_state_reset();
     if (screen_init_headless(25) != 0) return 0;
     PresenterState state;
@@ -88,7 +87,6 @@ size_t one_cell_bytes(ColourMode mode, std::string* bytes_out = nullptr) {
     cursor_move(16, 31);
     std::string bytes;
     presenter_render(frame_source_from_video(), state, bytes);
-    if (bytes_out != nullptr) *bytes_out = bytes;
     return bytes.size();
 }
 
@@ -122,9 +120,7 @@ int main() {
     screen_set_attr(scheme_attr(schemes, 6, ROLE_FOCUS_BAR), MENU_WIDTH, MENU_ROW + 1, MENU_COLUMN);
     size_t highlight = flush_bytes(state);
 
-    std::string dump24, dump16;
-    size_t one_cell_24 = one_cell_bytes(ColourMode::COLOURS_24BIT, &dump24);
-    if (getenv("DUMP")) { for (char c : dump24) std::printf(c == 27 ? "<ESC>" : "%c", c); std::printf("\n"); one_cell_bytes(ColourMode::COLOURS_16, &dump16); for (char c : dump16) std::printf(c == 27 ? "<ESC>" : "%c", c); std::printf("\n"); }
+    size_t one_cell_24 = one_cell_bytes(ColourMode::COLOURS_24BIT);
     size_t one_cell_16 = one_cell_bytes(ColourMode::COLOURS_16);
 
     std::printf("presenter output, 16-colour mode, 80 x 25\n");

@@ -27,6 +27,8 @@ diskette_drives = 1
 routine_size = 2048
 reserve_kb = 0
 pre_reset_call = false
+erase_ms = 1500
+program_ms_per_kb = 8
 
 [[area]]
 type = 1

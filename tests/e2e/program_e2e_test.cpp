@@ -392,6 +392,41 @@ TEST_F(ProgramE2e, FileDialogNavigation) {
     exit_program();
 }
 
+// A slow erase: the "** Please Wait **" window, and after two seconds the busy
+// indicator, while the machine works.
+TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
+    TempMachine machine(standard_toml("", "[bios]\nroutine_size = 2048\nreserve_kb = 0\n"
+                                          "pre_reset_call = false\nerase_ms = 3000\n"));
+    TempDir work;
+    const std::vector<uint8_t> image = pattern(USER_SIZE, 3);
+    write_member(work.path + "/U.USR", 3, "User Area", USER_SIZE, 0, image, "U.US1");
+    write_member(work.path + "/U.US1", 3, "User Area", USER_SIZE, 65536, image, nullptr);
+    E2eLaunch launch;
+    launch.program = ROMWRIGHT_BINARY;
+    launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path, "/m"};
+    launch.cwd = work.path;
+    E2eSession s(launch);
+    ASSERT_TRUE(s.wait_for_text("<Enter> to continue")) << s.dump();
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_for_text("MAIN MENU")) << s.dump();
+    s.type_key(VTERM_KEY_UP);
+    s.type_key(VTERM_KEY_UP);
+    s.type_key(VTERM_KEY_ENTER);   // Update
+    ASSERT_TRUE(s.wait_for_text("Update User Area")) << s.dump();
+    s.type_key(VTERM_KEY_DOWN);
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_for_text("U.USR")) << s.dump();
+    s.type_key(VTERM_KEY_TAB);
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_for_text("VERIFY IMAGE")) << s.dump();
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_for_text("** Please Wait **")) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("Working")) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("<ENTER> to return to the Main Menu.")) << s.dump();
+    EXPECT_FALSE(s.find_text("Working").has_value());
+    s.type_key(VTERM_KEY_ENTER);
+}
+
 // The README's first command: no --machine, the default machine is made on the
 // first run, and a normal run ends with status 0.
 TEST(ProgramE2eDefault, FirstRunOnTheDefaultMachineEndsWithZero) {

@@ -1,6 +1,6 @@
-// next_event, as the DOS toolkit polled: one pass looks at the mouse ring, then
-// the key queue, then the shift flags and the clock. Where the DOS loop spun,
-// this one sleeps in the input pump until a byte, a resize or a clock tick.
+// next_event: one pass looks at the mouse ring, then the key queue, then the
+// shift flags and the clock. Between passes it never spins: it sleeps in the
+// input pump until a byte, a resize or a clock tick arrives.
 #include "toolkit/terminal/input/next_event.h"
 
 #include "toolkit/terminal/input/events_pump.h"

@@ -210,7 +210,7 @@ void screen_write_rect(const ScreenCell* buffer, int row, int column, int height
 }
 
 ScreenCell* screen_save_rect(int row, int column, int height, int width) {
-    // mem_alloc refuses 64 KB and more, as the DOS heap did; a negative size is
+    // mem_alloc refuses 64 KB and more (a limit callers rely on); a negative size is
     // no rectangle and gets no buffer either.
     if (height < 0 || width < 0) {
         return nullptr;

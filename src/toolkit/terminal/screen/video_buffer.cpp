@@ -10,8 +10,8 @@ const VideoBuffer& video_state() { return g_video; }
 int video_cell_count() { return g_video.rows * SCREEN_COLUMNS; }
 
 void video_store(int index, ScreenCell cell) {
-    // A DOS program may write past the last row into unseen video memory; here
-    // there is none, so those cells are dropped instead of overrunning the buffer.
+    // Callers may address cells past the last row; the buffer ends there, so
+    // those cells are dropped instead of overrunning it.
     if (index < 0 || index >= video_cell_count()) {
         return;
     }

@@ -27,8 +27,9 @@ int16_t hotkey_line(const char* text, uint16_t key) {
             ++line;
         } else if (*p == TEXT_HOTKEY_MARK &&
                    upper_ascii(static_cast<unsigned char>(p[1])) == wanted) {
-            // A tilde at the very end is compared with the NUL after it, as the
-            // scan always did; only a key without a character can match that.
+            // A tilde at the very end is compared with the NUL after it (kept so
+            // that texts ending in a tilde behave the same); only a key without a
+            // character can match that.
             return text_count16(line);
         }
     }

@@ -1,6 +1,6 @@
-// The waits counted in ticks. The DOS code read the clock's hundredths in a
-// loop; here they sleep in the input pump until the next tick, so keys typed
-// meanwhile are still taken in and a busy indicator still turns.
+// The waits counted in ticks. They sleep in the input pump until the next tick
+// rather than reading the clock in a loop, so keys typed meanwhile are still
+// taken in and a busy indicator still turns.
 #include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/time/clock.h"
 #include "toolkit/terminal/time/tick.h"

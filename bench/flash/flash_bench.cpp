@@ -20,9 +20,13 @@
 //   update  reads the files and writes the area  -  cp -r of those files
 //
 // Targets: every operation at most 1.5 x its tool at 16 MB, and the time per MB
-// at 16 MB within 1.3 x of the time per MB at 1 MB (growth).
+// at 16 MB within 1.3 x of the time per MB at 1 MB (growth). Every round, of the
+// operations and of the tools, starts with cold processor caches, as an
+// operation that follows anything else does: the files stay in the host's page
+// cache, but a 1 MB round does not run from what the round before it left in the
+// processor cache, which 16 MB cannot do.
 //
-// Usage: bench_flash [rounds]   (best of rounds at 16 MB, default 3; five times
+// Usage: bench_flash [rounds]   (best of rounds at 16 MB, default 5; five times
 // as many at 1 MB, where a round is short and noisy)
 #include <spawn.h>
 #include <sys/wait.h>
@@ -87,10 +91,21 @@ void on_success() { ++g_successes; }
 void on_reset() { die("reset"); }
 const SignalHooks HOOKS{on_alarm, on_success, on_reset};
 
+// Walks 64 MB, twice the largest processor cache of the machines this runs on,
+// so that every round starts with cold caches: a 1 MB round would otherwise run
+// from data the round before it left in the cache while a 16 MB round cannot.
+void chill_caches() {
+    static std::vector<uint8_t> sweep(64u << 20);
+    static uint8_t salt = 0;
+    ++salt;
+    for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = uint8_t(sweep[i] + salt);
+}
+
 double seconds_of(const std::function<void()>& f, int rounds, const std::function<void()>& before = {}) {
     double best = 1e9;
     for (int r = 0; r < rounds; ++r) {
         if (before) before();
+        chill_caches();
         auto t0 = std::chrono::steady_clock::now();
         f();
         auto t1 = std::chrono::steady_clock::now();
@@ -246,7 +261,7 @@ void print_rows(const std::vector<Row>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const char* tmp = std::getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/rwbench-XXXXXX";
     if (!mkdtemp(templ.data())) die("mkdtemp");

@@ -13,6 +13,7 @@
 
 #include "datafile/dos_path.h"
 #include "datafile/drive_table.h"
+#include "datafile/folder_listing.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ DosFile dos_create(const std::string& path, DosError* err) {
         dos_set_error(err, DosError::ACCESS_DENIED);
         return DosFile();
     }
-    return open_regular(loc.host, O_RDWR | O_CREAT | O_TRUNC, err);
+    DosFile file = open_regular(loc.host, O_RDWR | O_CREAT | O_TRUNC, err);
+    if (file && !loc.exists) folder_listing_add(loc.folder, loc.names.back());
+    return file;
 }
 
 size_t dos_read(DosFile& file, void* buf, size_t n, DosError* err) {

@@ -1,15 +1,14 @@
 // DOS path parsing and the case-insensitive walk to the host path.
 #include "datafile/dos_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <memory>
 
 #include "datafile/drive_table.h"
+#include "datafile/folder_listing.h"
 
 namespace {
 
@@ -24,10 +23,6 @@ std::string host_join(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
 // The entry of folder whose name equals name ignoring ASCII case: the exact name
 // when it exists, else the first such entry in byte order (so that the choice
 // does not depend on the order the host lists them in).
@@ -38,20 +33,9 @@ bool find_entry(const std::string& folder, const std::string& name, std::string*
         *found = name;
         return true;
     }
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) return false;
     std::string best;
-    bool have = false;
-    while (const dirent* e = readdir(dir.get())) {
-        std::string candidate = e->d_name;
-        if (candidate == "." || candidate == "..") continue;
-        if (!dos_name_equal(candidate, name)) continue;
-        if (!have || candidate < best) {
-            best = candidate;
-            have = true;
-        }
-    }
-    if (!have || stat(host_join(folder, best).c_str(), st) != 0) return false;
+    if (folder_listing_find(folder, name, &best) != ListingResult::FOUND) return false;
+    if (stat(host_join(folder, best).c_str(), st) != 0) return false;
     *found = best;
     return true;
 }
@@ -152,6 +136,7 @@ bool dos_locate(const DosLocation& loc, HostLocation* out, DosError* err) {
             dos_set_error(err, DosError::NAME_TOO_LONG);
             return false;
         }
+        result.folder = result.host;
         std::string found;
         struct stat entry{};
         errno = 0;

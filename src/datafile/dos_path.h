@@ -23,6 +23,7 @@ bool dos_parse_path(const std::string& path, DosLocation* out, DosError* err);
 // directory; the last may be missing (exists false, its name kept as typed).
 struct HostLocation {
     std::string host;                 // full host path
+    std::string folder;               // host path of the folder holding the last name
     std::vector<std::string> names;   // names in host spelling (the last as typed when missing)
     bool exists = false;
     bool is_directory = false;

@@ -23,6 +23,7 @@
 #include "datafile/chain_names.h"
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
+#include "datafile/folder_listing.h"
 #include "operations/choose_area.h"
 #include "operations/op_memory.h"
 #include "operations/operation_messages.h"
@@ -119,6 +120,8 @@ void save_area() {
 
     if (image_info_dialog(header, int16_t(n), first_name.c_str()) != SCREEN_ACCEPT) return;
 
+    // Every member is a new name in the same folder: one read of the folder.
+    FolderListingScope listings;
     wait_open();
     DosError err = DosError::NONE;
     std::string path = chosen;

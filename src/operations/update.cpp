@@ -8,6 +8,7 @@
 #include "bios/flash_services.h"
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
+#include "datafile/folder_listing.h"
 #include "operations/automatic_update.h"
 #include "operations/image_coverage.h"
 #include "operations/operation_messages.h"
@@ -27,6 +28,7 @@ const char* program_failure_message(uint8_t result) {
 
 bool load_update_image(const std::string& path, int16_t mode, const AreaRecord& area,
                        bool wait_open, ImageBuffer* image, OpenChain* chain) {
+    FolderListingScope listings;
     if (!load_image(path, mode, true, area, wait_open, image, chain)) return false;
     DataFileMessage refusal = MSG_INVALID_LENGTH;
     if (image_covers_area(*image->header(), *chain, area, &refusal)) return true;
@@ -39,6 +41,7 @@ bool load_update_image(const std::string& path, int16_t mode, const AreaRecord& 
 void update_program(int16_t mode, const AreaRecord& area, const std::string& first_path,
                     ImageBuffer& image, OpenChain& chain) {
     const bool interactive = mode != MODE_AUTOMATIC;
+    FolderListingScope listings;
     ProgrammingBuffers run;
     if (!prepare_programming(mode, image.data(), &run)) return;
 

@@ -23,6 +23,7 @@
 #include "datafile/check_header.h"
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
+#include "datafile/folder_listing.h"
 #include "datafile/open_chain.h"
 #include "operations/choose_area.h"
 #include "operations/op_memory.h"
@@ -75,6 +76,7 @@ void verify_area() {
         return;
     }
 
+    FolderListingScope listings;
     wait_open();
     const std::string directory = dos_directory_of(chosen);
     std::set<std::string> met;

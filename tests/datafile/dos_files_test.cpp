@@ -14,6 +14,7 @@
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
 #include "datafile/flash_file_format.h"
+#include "datafile/folder_listing.h"
 #include "datafile_fixture.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +136,35 @@ TEST_F(DosFiles, CreateKeepsTheTypedCaseOrReusesTheFile) {
         EXPECT_FALSE(dos_create(path, &err)) << path;
         EXPECT_EQ(err, expect) << path;
     }
+}
+
+// While a listing scope is open a folder is read once for any number of names
+// found in another case, the choice among several spellings is the same as
+// without a scope, and files the program creates meanwhile are found in any
+// case. After the scope the folder is read afresh, so files made by others
+// since are found again.
+TEST_F(DosFiles, HeldListingsReadEachFolderOnce) {
+    write_file(tmp.path + "/TWIN.BIO", "upper");
+    write_file(tmp.path + "/Twin.bio", "mixed");
+    DosError err;
+    {
+        FolderListingScope scope;
+        const int before = folder_listing_reads();
+        EXPECT_EQ(read_dos("d:\\IMAGE.BIO", &err), "lower");
+        EXPECT_EQ(read_dos("D:\\tWIN.BIO", &err), "upper");   // first in byte order
+        EXPECT_EQ(read_dos("D:\\NOPE.BIO", &err), "<FILE_NOT_FOUND>");
+        {
+            DosFile f = dos_create("D:\\Made.Bin", &err);
+            ASSERT_TRUE(f) << dos_error_name(err);
+            ASSERT_TRUE(dos_write(f, "made", 4, &err));
+        }
+        EXPECT_EQ(read_dos("D:\\MADE.BIN", &err), "made");
+        EXPECT_EQ(folder_listing_reads() - before, 1);
+        EXPECT_EQ(read_dos("D:\\SUB\\FILE.TXT", &err), "in sub");   // another folder: its own read
+        EXPECT_EQ(folder_listing_reads() - before, 2);
+    }
+    write_file(tmp.path + "/late.bin", "late");
+    EXPECT_EQ(read_dos("D:\\LATE.BIN", &err), "late");
 }
 
 TEST_F(DosFiles, DisketteFollowsTheMachineFolder) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "datafile/folder_listing.h"
 #include "operations/op_memory.h"
 #include "operations/save.h"
 #include "operations_fixture.h"
@@ -177,9 +178,13 @@ TEST_F(SaveTest, SixteenMegabytesSaveAsOneChain) {
     screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\TEST.BIO"}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
 
+    const int reads_before = folder_listing_reads();
     save_area();
 
     EXPECT_TRUE(screen_messages().empty());
+    // Every member is a new name: the folder is read once for the whole chain,
+    // not once per member.
+    EXPECT_EQ(folder_listing_reads() - reads_before, 1);
     auto info = screen_calls(ScreenOp::IMAGE_INFO_DIALOG);
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0].count, int16_t(FILES));
@@ -206,18 +211,23 @@ TEST_F(SaveTest, SixteenMegabytesSaveAsOneChain) {
     EXPECT_EQ(chain, folder_names(a_dir));
 }
 
-TEST_F(SaveTest, ReplacesAnExistingFileFoundInAnyCase) {
+// Existing files of the chain are replaced whatever their case, the first one
+// and the following ones (found in the folder's listing held for the save).
+TEST_F(SaveTest, ReplacesExistingFilesFoundInAnyCase) {
     FakeArea area;
-    area.flash = pattern_bytes(65536, 6);
+    area.flash = pattern_bytes(3 * 65536, 6);
     set_areas({area});
     write_bytes(a_dir + "/img.bio", std::vector<uint8_t>(200000, 0x55));
+    write_bytes(a_dir + "/Img.Bi1", std::vector<uint8_t>(10, 0x55));
     screens_script().area_answers = {0};
     screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\IMG.BIO"}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
     save_area();
     EXPECT_TRUE(screen_messages().empty());
-    EXPECT_EQ(folder_names(a_dir), std::vector<std::string>{"img.bio"});
-    expect_file({"img.bio", 0, 65536, true, ""}, area.flash, 65536);
+    EXPECT_EQ(folder_names(a_dir), (std::vector<std::string>{"IMG.BI2", "Img.Bi1", "img.bio"}));
+    expect_file({"img.bio", 0, 65536, false, "IMG.BI1"}, area.flash, 3 * 65536);
+    expect_file({"Img.Bi1", 65536, 65536, false, "IMG.BI2"}, area.flash, 3 * 65536);
+    expect_file({"IMG.BI2", 2 * 65536, 65536, true, ""}, area.flash, 3 * 65536);
 }
 
 // A disk that fills up while a file is written: one message, the disk-space

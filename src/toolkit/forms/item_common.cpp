@@ -31,6 +31,12 @@ bool item_begin(int16_t window, ItemContext& ctx) {
     return ctx.desc != nullptr;
 }
 
+bool item_begin_value(int16_t window, ItemContext& ctx, RunResult* result) {
+    if (item_begin(window, ctx) && ctx.desc->value != nullptr) return true;
+    item_pass_one_event(window, result);
+    return false;
+}
+
 bool item_read_only(const ItemDesc& desc) { return (desc.flags & ITEM_FLAG_READ_ONLY) != 0; }
 
 ItemValueRef item_value_ref(const ItemDesc& desc) {
@@ -73,6 +79,15 @@ bool item_ends_on_change(const ItemContext& ctx) {
 }
 
 bool item_idle_move(const RunResult& event) { return event.code == EV_MOVE && event.held == 0; }
+
+EditWait item_edit_wait(const ItemContext& ctx, bool read_only, int16_t row, int16_t cursor_column,
+                        RunResult* result) {
+    if (!read_only) cursor_move(row, cursor_column);
+    if (item_ends_on_change(ctx)) return EditWait::CHANGED;
+    next_event(ctx.window, result);
+    if (result->code == EV_KEY) return EditWait::KEY;
+    return item_idle_move(*result) ? EditWait::AGAIN : EditWait::EVENT;
+}
 
 void item_help_key(const ItemContext& ctx, RunResult* result) {
     if (!has_help(*ctx.desc)) return;

@@ -25,6 +25,11 @@ struct ItemContext {
 // False when the handle names no window or the window has no such item.
 bool item_begin(int16_t window, ItemContext& ctx);
 
+// item_begin for the handlers of items that hold a value (all but type 10):
+// false when there is no item or it has no value, after passing one event on
+// as item_pass_one_event does.
+bool item_begin_value(int16_t window, ItemContext& ctx, RunResult* result);
+
 bool item_read_only(const ItemDesc& desc);
 
 // The item as the value conversions see it.
@@ -52,6 +57,21 @@ bool item_ends_on_change(const ItemContext& ctx);
 
 // A pointer move with the left button up: every handler ignores it.
 bool item_idle_move(const RunResult& event);
+
+// How a turn of an editing handler's loop goes on after item_edit_wait.
+enum class EditWait {
+    KEY,       // a key came: the handler acts on it
+    AGAIN,     // an idle pointer move: wait again
+    CHANGED,   // a flag-20h item changed: the handler returns, the cursor left
+               // where typing goes on when the caller runs the form again
+    EVENT,     // another event came: the handler leaves with it
+};
+
+// The top of every turn of the text, number, date and time handlers: leaves a
+// changed flag-20h item, else puts the cursor on cursor_column (editable items
+// only) and reads the next event into *result.
+EditWait item_edit_wait(const ItemContext& ctx, bool read_only, int16_t row, int16_t cursor_column,
+                        RunResult* result);
 
 // F1 on an item: with a help text and the help window not pinned, opens the
 // help window (it takes the input until it is closed); a window of kind 6

@@ -380,10 +380,7 @@ ListGeometry list_geometry(const WindowRec& w, int16_t item) {
 
 void run_list_item(int16_t window, RunResult* result) {
     ItemContext ctx{};
-    if (!item_begin(window, ctx) || ctx.desc->value == nullptr) {
-        item_pass_one_event(window, result);
-        return;
-    }
+    if (!item_begin_value(window, ctx, result)) return;
     ListRun l{};
     l.ctx = ctx;
     l.g = list_geometry(*ctx.w, ctx.index);

@@ -58,10 +58,7 @@ void leave(const NumberEditor& ed) { cursor_move(ed.row, ed.first_column); }
 
 void run_number_item(int16_t window, RunResult* result) {
     ItemContext ctx{};
-    if (!item_begin(window, ctx) || ctx.desc->value == nullptr) {
-        item_pass_one_event(window, result);
-        return;
-    }
+    if (!item_begin_value(window, ctx, result)) return;
     ItemDesc& d = *ctx.desc;
     const bool read_only = item_read_only(d);
     if (!read_only) cursor_show();
@@ -82,19 +79,10 @@ void run_number_item(int16_t window, RunResult* result) {
     WriteBack write_back(ref, ed.text);
     for (;;) {
         write_back.store();
-        if (item_ends_on_change(ctx)) {
-            // The cursor stays on the column where typing goes on when the
-            // caller runs the form again.
-            if (!read_only) cursor_move(ed.row, ed.cursor_column);
-            return;
-        }
-        if (!read_only) cursor_move(ed.row, ed.cursor_column);
-        next_event(window, result);
-        if (result->code != EV_KEY) {
-            if (item_idle_move(*result)) continue;
-            leave(ed);
-            return;
-        }
+        const EditWait wait = item_edit_wait(ctx, read_only, ed.row, ed.cursor_column, result);
+        if (wait == EditWait::AGAIN) continue;
+        if (wait == EditWait::EVENT) leave(ed);
+        if (wait != EditWait::KEY) return;
         uint16_t key = result->key;
         int16_t length = length_of(ed);
         switch (key) {

@@ -204,10 +204,7 @@ Next on_mouse(RowRun& r, int16_t code) {
 
 void run_option_row_item(int16_t window, RunResult* result) {
     ItemContext ctx{};
-    if (!item_begin(window, ctx) || ctx.desc->value == nullptr) {
-        item_pass_one_event(window, result);
-        return;
-    }
+    if (!item_begin_value(window, ctx, result)) return;
     RowRun r{};
     r.ctx = ctx;
     r.result = result;

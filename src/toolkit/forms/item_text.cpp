@@ -208,10 +208,7 @@ EditStep text_apply_key(TextEditor& ed, ItemRec& rec, ItemDesc& d, uint16_t key)
 
 void run_text_item(int16_t window, RunResult* result) {
     ItemContext ctx{};
-    if (!item_begin(window, ctx) || ctx.desc->value == nullptr) {
-        item_pass_one_event(window, result);
-        return;
-    }
+    if (!item_begin_value(window, ctx, result)) return;
     ItemRec& rec = *ctx.rec;
     ItemDesc& d = *ctx.desc;
     const bool read_only = item_read_only(d);
@@ -256,19 +253,10 @@ void run_text_item(int16_t window, RunResult* result) {
             draw_editor_text(ed, rec, d);
             ed.redraw = false;
         }
-        if (item_ends_on_change(ctx)) {
-            // The cursor stays on the column where typing goes on when the
-            // caller runs the form again.
-            if (!read_only) cursor_move(ed.row, ed.cursor_column);
-            return;
-        }
-        if (!read_only) cursor_move(ed.row, ed.cursor_column);
-        next_event(window, result);
-        if (result->code != EV_KEY) {
-            if (item_idle_move(*result)) continue;
-            cursor_move(ed.row, ed.first_column);
-            return;
-        }
+        const EditWait wait = item_edit_wait(ctx, read_only, ed.row, ed.cursor_column, result);
+        if (wait == EditWait::AGAIN) continue;
+        if (wait == EditWait::EVENT) cursor_move(ed.row, ed.first_column);
+        if (wait != EditWait::KEY) return;
         EditStep step = text_apply_key(ed, rec, d, result->key);
         if (ed.echo_column >= 0) {
             HelpBracket bracket;

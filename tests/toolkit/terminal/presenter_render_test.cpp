@@ -80,12 +80,19 @@ TEST(PresenterRender, ExactBytesOfSmallChanges) {
          S("\x1b[3;6H\xe2\x99\xa5\x1b[7Gx")},
         {"runs of one attribute: colours set once per run, only what changes",
          [](Drawn& d) { d.put(4, 2, "Save", 0x8F), d.put(5, 2, "Exit", 0xF9); },
-         S("\x1b[5;3H\x1b[100mSave\x1b[6;3H\x1b[94;107mExit")},
-        // A frame of more than a few cells comes between synchronized-output
-        // marks, so that the terminal shows it whole; a small one goes without.
-        {"a frame longer than 64 bytes: between the marks",
+         S("\x1b[5;3H\x1b[100mSave\n\x1b[3G\x1b[94;107mExit")},
+        // A frame of more than a few hundred bytes comes between
+        // synchronized-output marks, so that the terminal shows it whole; a
+        // smaller one goes without.
+        {"a frame of 70 cells: no marks",
          [](Drawn& d) { d.put(9, 0, std::string(70, 'z').c_str()); },
-         SYNC_BEGIN + "\x1b[10H" + std::string(70, 'z') + SYNC_END},
+         "\x1b[10H" + std::string(70, 'z')},
+        {"a frame of four full rows: between the marks",
+         [](Drawn& d) {
+             for (int row = 9; row < 13; ++row) d.put(row, 0, std::string(80, 'z').c_str());
+         },
+         SYNC_BEGIN + "\x1b[10H" + std::string(80, 'z') + "\r\n" + std::string(80, 'z') +
+             "\r\n" + std::string(80, 'z') + "\r\n" + std::string(80, 'z') + SYNC_END},
         {"a NUL cell shows as a blank", [](Drawn& d) { d.cells[0] = make_cell(0, 0x1F); },
          S("\x1b[H ")},
     };

@@ -10,65 +10,51 @@ namespace {
 
 constexpr const char* SYNC_BEGIN = "\x1b[?2026h";
 constexpr const char* SYNC_END = "\x1b[?2026l";
-// A frame this small reaches the terminal in one piece (a typed character, a
-// cursor move): it goes without the synchronized-output marks, which would
-// more than double it.
-constexpr size_t SYNC_MIN_FRAME = 64;
-
-void append_number(std::string& out, int value) { out += std::to_string(value); }
-
-// Cursor to (row, column), 0-based, by the shortest of: nothing, CR, CHA, CUP.
-void move_cursor(PresenterState& state, std::string& out, int row, int column) {
-    if (state.cursor_row == row && state.cursor_column == column) {
-        return;
-    }
-    if (state.cursor_row == row) {
-        if (column == 0) {
-            out += '\r';
-        } else {
-            out += "\x1b[";
-            append_number(out, column + 1);
-            out += 'G';
-        }
-    } else if (state.cursor_row >= 0 && state.cursor_row + 1 == row && column == 0) {
-        // Never at the terminal's bottom line, so the line feed cannot scroll.
-        out += "\r\n";
-    } else {
-        out += "\x1b[";
-        if (row != 0 || column != 0) {
-            append_number(out, row + 1);
-            if (column != 0) {
-                out += ';';
-                append_number(out, column + 1);
-            }
-        }
-        out += 'H';
-    }
-    state.cursor_row = row;
-    state.cursor_column = column;
-}
+// A frame up to this size goes without the synchronized-output marks. It leaves
+// in one write(), far below what a pty or an ssh packet carries at once, so the
+// terminal reads and parses it whole before it draws: a moved highlight, a
+// changed help text, a typed character. The marks (16 bytes) are kept for the
+// larger frames that can reach the terminal in several reads.
+constexpr size_t SYNC_MIN_FRAME = 256;
 
 constexpr const char* DEC_GRAPHICS_ON = "\x1b(0";
 constexpr const char* DEC_GRAPHICS_OFF = "\x1b(B";
 
-void append_glyph(PresenterState& state, std::string& out, uint8_t character) {
-    if (state.glyphs == GlyphSet::UTF8) {
+void append_number(std::string& out, int value) { out += std::to_string(value); }
+
+// CSI n <final>, the parameter left out when it is 1 (the default of the cursor
+// moves, CHA and ECH).
+std::string csi(int n, char final) {
+    std::string text = "\x1b[";
+    if (n != 1) {
+        append_number(text, n);
+    }
+    text += final;
+    return text;
+}
+
+ScreenCell frame_cell(const FrameSource& frame, int row, int column) {
+    return frame.cells[row * SCREEN_COLUMNS + column];
+}
+
+void append_glyph(GlyphSet glyphs, bool& dec_graphics, std::string& out, uint8_t character) {
+    if (glyphs == GlyphSet::UTF8) {
         const Cp437Glyph& glyph = cp437_glyph(character);
         out.append(glyph.utf8, glyph.length);
         return;
     }
-    char dec = state.glyphs == GlyphSet::DEC ? cp437_dec_graphics(character) : 0;
+    char dec = glyphs == GlyphSet::DEC ? cp437_dec_graphics(character) : 0;
     if (dec != 0) {
-        if (!state.dec_graphics) {
+        if (!dec_graphics) {
             out += DEC_GRAPHICS_ON;
-            state.dec_graphics = true;
+            dec_graphics = true;
         }
         out += dec;
         return;
     }
-    if (state.dec_graphics) {
+    if (dec_graphics) {
         out += DEC_GRAPHICS_OFF;
-        state.dec_graphics = false;
+        dec_graphics = false;
     }
     out += cp437_ascii(character);
 }
@@ -77,56 +63,201 @@ bool glyph_maybe_wide(const PresenterState& state, uint8_t character) {
     return state.glyphs == GlyphSet::UTF8 && cp437_glyph(character).maybe_wide;
 }
 
-size_t glyph_length(const PresenterState& state, uint8_t character) {
-    return state.glyphs == GlyphSet::UTF8 ? cp437_glyph(character).length : 1;
-}
-
-// Bytes of the cursor move from the current position to `column` on the same row.
-size_t move_cost(int column) {
-    if (column == 0) {
-        return 1;
+// The character reaches the terminal as a plain ASCII space.
+bool glyph_is_space(const PresenterState& state, uint8_t character) {
+    if (state.glyphs == GlyphSet::UTF8) {
+        const Cp437Glyph& glyph = cp437_glyph(character);
+        return glyph.length == 1 && glyph.utf8[0] == ' ';
     }
-    return 3 + std::to_string(column + 1).size();
+    if (state.glyphs == GlyphSet::DEC && cp437_dec_graphics(character) != 0) {
+        return false;
+    }
+    return cp437_ascii(character) == ' ';
 }
 
-// When the cursor stands a few cells left of the next change on the same row,
-// writing those unchanged cells again can be shorter than moving over them. That
-// holds when they are narrow glyphs in the rendition the terminal already has.
-void skip_or_rewrite_gap(const FrameSource& frame, PresenterState& state, std::string& out,
-                         int row, int column) {
+// The shortest move along one row, from `from` (-1: not known) to `to`: a CR,
+// CHA, or a relative CUF / CUB.
+std::string horizontal_move(int from, int to) {
+    if (from == to) {
+        return "";
+    }
+    std::string best = to == 0 ? std::string("\r") : csi(to + 1, 'G');
+    if (from >= 0) {
+        std::string relative = to > from ? csi(to - from, 'C') : csi(from - to, 'D');
+        if (relative.size() < best.size()) {
+            best = relative;
+        }
+    }
+    return best;
+}
+
+// The shortest move between rows keeping the column: line feeds or CUD down,
+// CUU up. The target row is on the logical screen, never below the terminal's
+// last line, so a line feed cannot scroll; output processing is off, so it
+// adds no carriage return.
+std::string vertical_move(int from, int to) {
+    if (to > from) {
+        std::string down = csi(to - from, 'B');
+        return size_t(to - from) < down.size() ? std::string(size_t(to - from), '\n') : down;
+    }
+    return to < from ? csi(from - to, 'A') : std::string();
+}
+
+// Writing the unchanged cells between the cursor and `column` on its row again,
+// which can be shorter than moving over them. Possible when they are narrow
+// glyphs in the rendition the terminal already has; `dec_graphics` follows the
+// character-set switches the text makes.
+bool gap_rewrite(const FrameSource& frame, const PresenterState& state, int row, int column,
+                 std::string& text, bool& dec_graphics) {
     if (state.cursor_row != row || state.cursor_column < 0 || state.cursor_column >= column ||
         !state.rendition_known) {
-        return;
+        return false;
     }
-    size_t cost = 0;
     for (int c = state.cursor_column; c < column; ++c) {
-        ScreenCell cell = frame.cells[row * SCREEN_COLUMNS + c];
+        ScreenCell cell = frame_cell(frame, row, c);
         if (glyph_maybe_wide(state, cell_char(cell)) ||
             attr_rendition(cell_attr(cell), frame.bright_background, state.colour_mode) !=
                 state.rendition) {
-            return;
+            return false;
         }
-        cost += glyph_length(state, cell_char(cell));
     }
-    if (cost > move_cost(column)) {
+    dec_graphics = state.dec_graphics;
+    for (int c = state.cursor_column; c < column; ++c) {
+        append_glyph(state.glyphs, dec_graphics, text, cell_char(frame_cell(frame, row, c)));
+    }
+    return true;
+}
+
+// Cursor to (row, column), 0-based, by the shortest way: nothing, CUP, a move
+// relative to where the cursor is (CR, line feeds, CHA, CUF, CUB, CUD, CUU), or
+// the row's unchanged cells written again.
+void move_cursor(const FrameSource& frame, PresenterState& state, std::string& out, int row,
+                 int column) {
+    if (state.cursor_row == row && state.cursor_column == column) {
         return;
     }
-    for (int c = state.cursor_column; c < column; ++c) {
-        append_glyph(state, out, cell_char(frame.cells[row * SCREEN_COLUMNS + c]));
+    std::string best = "\x1b[";
+    if (row != 0 || column != 0) {
+        append_number(best, row + 1);
+        if (column != 0) {
+            best += ';';
+            append_number(best, column + 1);
+        }
     }
+    best += 'H';
+    bool dec_graphics = state.dec_graphics;
+    if (state.cursor_row >= 0) {
+        std::string across = horizontal_move(state.cursor_column, column);
+        std::string down = vertical_move(state.cursor_row, row);
+        // A carriage return goes before the line feeds: CR LF.
+        std::string relative = across == "\r" ? across + down : down + across;
+        if (relative.size() < best.size()) {
+            best = relative;
+        }
+        std::string text;
+        bool text_dec = false;
+        if (gap_rewrite(frame, state, row, column, text, text_dec) && text.size() <= best.size()) {
+            best = text;
+            dec_graphics = text_dec;
+        }
+    }
+    out += best;
+    state.dec_graphics = dec_graphics;
+    state.cursor_row = row;
     state.cursor_column = column;
+}
+
+bool cell_changed(const FrameSource& frame, const PresenterState& state, bool full, int row,
+                  int column) {
+    return full || frame_cell(frame, row, column) != state.shown[row * SCREEN_COLUMNS + column];
+}
+
+void set_rendition(PresenterState& state, std::string& out, const Rendition& want) {
+    append_sgr(out, state.rendition, state.rendition_known, want, state.colour_mode);
+    state.rendition = want;
+    state.rendition_known = true;
+}
+
+bool blank_in(const FrameSource& frame, const PresenterState& state, int row, int column,
+              const Rendition& rendition) {
+    ScreenCell cell = frame_cell(frame, row, column);
+    return glyph_is_space(state, cell_char(cell)) &&
+           attr_rendition(cell_attr(cell), frame.bright_background, state.colour_mode) == rendition;
+}
+
+// A run of changed blanks in one rendition from (row, column) is erased with
+// ECH (or EL when it reaches the terminal's right edge) when that is shorter
+// than writing the blanks, counting the move past the run that the erase,
+// which leaves the cursor where it is, needs when more changes follow on the
+// row. When the cursor stands on the row before the run with only blanks of
+// the same rendition between, the erase starts at the cursor and spares the
+// move. The terminal fills erased cells with the current background, so the
+// rendition is set first; one with bold or blink is written out, as an erase
+// keeps neither. Returns the column after the erased cells, or `column` when
+// nothing was erased.
+int erase_blanks(const FrameSource& frame, PresenterState& state, std::string& out, bool full,
+                 int row, int column) {
+    if (!state.colour_erase) {
+        return column;
+    }
+    Rendition want = attr_rendition(cell_attr(frame_cell(frame, row, column)),
+                                    frame.bright_background, state.colour_mode);
+    if (want.bold || want.blink || !blank_in(frame, state, row, column, want)) {
+        return column;
+    }
+    int start = column;
+    if (state.cursor_row == row && state.cursor_column >= 0 && state.cursor_column < column) {
+        start = state.cursor_column;
+        for (int c = start; c < column; ++c) {
+            if (!blank_in(frame, state, row, c, want)) {
+                start = column;
+                break;
+            }
+        }
+    }
+    // `end`: after the last changed blank of the run; `reach`: after its last
+    // blank, changed or not (those unchanged show the same blank already).
+    int end = column;
+    int reach = column;
+    for (int c = column; c < SCREEN_COLUMNS && blank_in(frame, state, row, c, want); ++c) {
+        reach = c + 1;
+        if (cell_changed(frame, state, full, row, c)) {
+            end = c + 1;
+        }
+    }
+    int next = -1;
+    for (int c = end; c < SCREEN_COLUMNS && next < 0; ++c) {
+        if (cell_changed(frame, state, full, row, c)) {
+            next = c;
+        }
+    }
+    bool to_edge = reach == SCREEN_COLUMNS && state.term_columns == SCREEN_COLUMNS;
+    std::string erase = to_edge ? std::string("\x1b[K") : csi(end - start, 'X');
+    size_t erase_cost = erase.size() + (next >= 0 ? horizontal_move(start, next).size() : 0);
+    size_t write_cost = size_t(end - column) + (state.dec_graphics ? 3 : 0) +
+                        (next >= 0 ? horizontal_move(end, next).size() : 0);
+    if (start < column) {
+        write_cost += std::min<size_t>(column - start, horizontal_move(start, column).size());
+    }
+    if (erase_cost >= write_cost) {
+        return column;
+    }
+    move_cursor(frame, state, out, row, start);
+    set_rendition(state, out, want);
+    out += erase;
+    for (int c = column; c < end; ++c) {
+        state.shown[row * SCREEN_COLUMNS + c] = frame_cell(frame, row, c);
+    }
+    return end;
 }
 
 void put_cell(const FrameSource& frame, PresenterState& state, std::string& out, int row,
               int column) {
-    ScreenCell cell = frame.cells[row * SCREEN_COLUMNS + column];
-    skip_or_rewrite_gap(frame, state, out, row, column);
-    move_cursor(state, out, row, column);
-    Rendition want = attr_rendition(cell_attr(cell), frame.bright_background, state.colour_mode);
-    append_sgr(out, state.rendition, state.rendition_known, want, state.colour_mode);
-    state.rendition = want;
-    state.rendition_known = true;
-    append_glyph(state, out, cell_char(cell));
+    ScreenCell cell = frame_cell(frame, row, column);
+    move_cursor(frame, state, out, row, column);
+    set_rendition(state, out,
+                  attr_rendition(cell_attr(cell), frame.bright_background, state.colour_mode));
+    append_glyph(state.glyphs, state.dec_graphics, out, cell_char(cell));
     // After the last column (autowrap is off) and after a glyph some fonts draw
     // two columns wide, the column is not certain; the next cell positions again.
     if (column + 1 >= SCREEN_COLUMNS || glyph_maybe_wide(state, cell_char(cell))) {
@@ -157,7 +288,7 @@ void place_cursor(const FrameSource& frame, PresenterState& state, std::string& 
         }
         return;
     }
-    move_cursor(state, out, frame.cursor.row, frame.cursor.column);
+    move_cursor(frame, state, out, frame.cursor.row, frame.cursor.column);
     uint8_t style = cursor_style(frame.cursor);
     if (style != state.cursor_style || !known) {
         out += "\x1b[";
@@ -273,22 +404,29 @@ void presenter_render(const FrameSource& source, PresenterState& state, std::str
     }
     if (any_cell) {
         for (int row = 0; row < frame.rows; ++row) {
-            for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-                int i = row * SCREEN_COLUMNS + column;
-                if (full || frame.cells[i] != state.shown[i]) {
-                    put_cell(frame, state, out, row, column);
-                    state.shown[i] = frame.cells[i];
+            for (int column = 0; column < SCREEN_COLUMNS;) {
+                if (!cell_changed(frame, state, full, row, column)) {
+                    ++column;
+                    continue;
                 }
+                int after = erase_blanks(frame, state, out, full, row, column);
+                if (after > column) {
+                    column = after;
+                    continue;
+                }
+                put_cell(frame, state, out, row, column);
+                state.shown[row * SCREEN_COLUMNS + column] = frame_cell(frame, row, column);
+                ++column;
             }
         }
     }
+    place_cursor(frame, state, out);
     // The terminal's ASCII set again after each frame, so that nothing written
     // between frames, nor the shell after a stop, comes out as line drawing.
     if (state.dec_graphics) {
         out += DEC_GRAPHICS_OFF;
         state.dec_graphics = false;
     }
-    place_cursor(frame, state, out);
     if (out.size() - frame_start > SYNC_MIN_FRAME) {
         out.insert(frame_start, SYNC_BEGIN);
         out += SYNC_END;

@@ -1,10 +1,11 @@
 #pragma once
 // The presenter: turns the video buffer into the bytes a terminal needs to show
 // it. It keeps a copy of what the terminal shows and sends only changed cells,
-// moving the cursor and changing colours only where needed, each frame of more
-// than a few cells wrapped in synchronized-output marks. The renderer is a pure
-// function of the frame and the presenter state, so it is tested without a
-// terminal.
+// moving the cursor the shortest way and changing only the colours that differ,
+// erasing runs of blanks where that is shorter than writing them, each frame of
+// more than a few hundred bytes wrapped in synchronized-output marks. The
+// renderer is a pure function of the frame and the presenter state, so it is
+// tested without a terminal.
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,8 @@ struct PresenterState {
     bool dec_graphics;       // G0 is the DEC special graphics set (GlyphSet::DEC)
     bool cursor_known;       // false: visibility and shape are sent again whatever
                              // the terminal had (after a resize, stop or continue)
+    bool colour_erase;       // the terminal has ECH and EL and fills what they erase
+                             // with the current background; false after a reset
 };
 
 // The DECSCUSR styles used: a blinking block for the tall (overwrite) cursor and

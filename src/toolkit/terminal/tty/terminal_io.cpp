@@ -229,6 +229,7 @@ bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env) {
     note_size(rows, columns);
     g_term.presenter = std::make_unique<PresenterState>();
     presenter_reset(*g_term.presenter, mode, tty_glyph_set(env), rows, columns);
+    g_term.presenter->colour_erase = tty_colour_erase(env);
 
     std::string setup = tty_setup_bytes();
     write_all(setup.data(), setup.size());

@@ -198,26 +198,29 @@ namespace {
 
 // What a terminal family can do, by the start of $TERM (the longest match
 // wins). Families not listed are taken as today's terminal emulators: 16
-// colours and the VT100's line drawing.
+// colours, the VT100's line drawing, and erasing in the current background.
 struct TermFamily {
     const char* prefix;
     ColourMode colours;
     bool vt100_graphics;   // understands ESC ( 0, the DEC special graphics set
+    bool colour_erase;     // has ECH and EL, and they fill with the current background
 };
 
 constexpr TermFamily TERM_FAMILIES[] = {
-    {"linux", ColourMode::COLOURS_CONSOLE, true},
-    {"vt52", ColourMode::COLOURS_8, false},
-    {"vt1", ColourMode::COLOURS_8, true},    // vt100, vt102
-    {"vt2", ColourMode::COLOURS_8, true},    // vt220
-    {"vt3", ColourMode::COLOURS_8, true},
-    {"vt4", ColourMode::COLOURS_8, true},
-    {"vt5", ColourMode::COLOURS_8, true},
-    {"ansi", ColourMode::COLOURS_8, false},
-    {"cons25", ColourMode::COLOURS_8, false},
-    {"pcansi", ColourMode::COLOURS_8, false},
-    {"sun", ColourMode::COLOURS_8, false},
-    {"dumb", ColourMode::COLOURS_8, false},
+    {"linux", ColourMode::COLOURS_CONSOLE, true, true},
+    {"vt52", ColourMode::COLOURS_8, false, false},
+    {"vt1", ColourMode::COLOURS_8, true, false},    // vt100, vt102
+    {"vt2", ColourMode::COLOURS_8, true, false},    // vt220
+    {"vt3", ColourMode::COLOURS_8, true, false},
+    {"vt4", ColourMode::COLOURS_8, true, false},
+    {"vt5", ColourMode::COLOURS_8, true, false},
+    {"ansi", ColourMode::COLOURS_8, false, false},
+    {"cons25", ColourMode::COLOURS_8, false, false},
+    {"pcansi", ColourMode::COLOURS_8, false, false},
+    {"sun", ColourMode::COLOURS_8, false, false},
+    {"dumb", ColourMode::COLOURS_8, false, false},
+    // GNU screen erases in the default background unless told otherwise.
+    {"screen", ColourMode::COLOURS_16, true, false},
 };
 
 bool ends_with(const std::string& text, const char* tail) {
@@ -307,6 +310,17 @@ GlyphSet tty_glyph_set(const TtyEnvironment& env) {
     }
     const TermFamily* family = term_family(env.term);
     return family == nullptr || family->vt100_graphics ? GlyphSet::DEC : GlyphSet::ASCII;
+}
+
+bool tty_colour_erase(const TtyEnvironment& env) {
+    if (tty_is_linux_console(env)) {
+        return true;
+    }
+    if (env.term.empty()) {
+        return false;
+    }
+    const TermFamily* family = term_family(env.term);
+    return family == nullptr || family->colour_erase;
 }
 
 std::string tty_setup_bytes() { return SETUP_BYTES; }

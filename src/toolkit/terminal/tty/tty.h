@@ -35,6 +35,10 @@ ColourMode tty_colour_mode(const TtyEnvironment& env);
 // terminal; else the ASCII stand-ins.
 GlyphSet tty_glyph_set(const TtyEnvironment& env);
 bool tty_is_linux_console(const TtyEnvironment& env);
+// Whether the terminal has ECH and EL and fills what they erase with the
+// current background: the Linux console and today's emulators; not the VT100
+// line, the 8-colour families, GNU screen, nor a terminal without $TERM.
+bool tty_colour_erase(const TtyEnvironment& env);
 
 // Opens the presenter on a tty the caller opened (in_fd for keys, out_fd for the
 // screen; they may be the same descriptor). Takes both descriptors over: they

@@ -72,20 +72,26 @@ TEST(PresenterColour, ModeAndGlyphsFromTheEnvironment) {
         ColourMode mode;
         GlyphSet glyphs;
         bool linux_console;
+        bool colour_erase;  // ECH and EL fill with the current background
     };
     const Case cases[] = {
-        {{"xterm-256color", "", true, false}, C16, GlyphSet::UTF8, false},
-        {{"xterm-256color", "truecolor", true, false}, C24, GlyphSet::UTF8, false},
-        {{"tmux-256color", "24bit", false, false}, C24, GlyphSet::DEC, false},
-        {{"linux", "", true, false}, ColourMode::COLOURS_CONSOLE, GlyphSet::UTF8, true},
-        {{"vt220", "", false, true}, ColourMode::COLOURS_CONSOLE, GlyphSet::DEC, true},
-        {{"xterm", "yes", true, false}, C16, GlyphSet::UTF8, false},
+        {{"xterm-256color", "", true, false}, C16, GlyphSet::UTF8, false, true},
+        {{"xterm-256color", "truecolor", true, false}, C24, GlyphSet::UTF8, false, true},
+        {{"tmux-256color", "24bit", false, false}, C24, GlyphSet::DEC, false, true},
+        {{"linux", "", true, false}, ColourMode::COLOURS_CONSOLE, GlyphSet::UTF8, true, true},
+        {{"vt220", "", false, true}, ColourMode::COLOURS_CONSOLE, GlyphSet::DEC, true, true},
+        {{"xterm", "yes", true, false}, C16, GlyphSet::UTF8, false, true},
+        {{"vt100", "", false, false}, C8, GlyphSet::DEC, false, false},
+        {{"screen-256color", "", true, false}, C16, GlyphSet::UTF8, false, false},
+        {{"screen", "", false, false}, C16, GlyphSet::DEC, false, false},
+        {{"", "", false, false}, C16, GlyphSet::ASCII, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.env.term + " " + c.env.colorterm);
         EXPECT_EQ(tty_colour_mode(c.env), c.mode);
         EXPECT_EQ(tty_glyph_set(c.env), c.glyphs);
         EXPECT_EQ(tty_is_linux_console(c.env), c.linux_console);
+        EXPECT_EQ(tty_colour_erase(c.env), c.colour_erase);
     }
 }
 

@@ -74,11 +74,8 @@ TEST_F(FormScroll, PageKeysMoveByAPageLessOneRowAndTheFocusStaysInView) {
     key(KEY_PGUP);
     key(KEY_PGUP);
     then([w] { EXPECT_EQ(w->scroll_top, 0); });
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
+    RunResult r = run_to_escape(h);
     EXPECT_EQ(r.item, &f.items[13]);
-    EXPECT_EQ(steps_left(), 0);
     EXPECT_EQ(form_destroy(h), 0);
 }
 
@@ -108,10 +105,7 @@ TEST_F(FormScroll, MovingTheFocusOutOfViewScrollsJustEnough) {
         EXPECT_EQ(w->scroll_top, 0);
         EXPECT_EQ(w->current_item, 0);
     });
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
-    EXPECT_EQ(steps_left(), 0);
+    run_to_escape(h);
     EXPECT_EQ(form_destroy(h), 0);
 }
 
@@ -132,10 +126,7 @@ TEST_F(FormScroll, ScrollBarArrowsAndTrack) {
     then([w] { EXPECT_EQ(w->scroll_top, 8); });
     click(w->first_client_row, column);   // the up arrow
     then([w] { EXPECT_EQ(w->scroll_top, 6); });
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
-    EXPECT_EQ(steps_left(), 0);
+    run_to_escape(h);
     EXPECT_EQ(form_destroy(h), 0);
 }
 
@@ -162,11 +153,8 @@ TEST_F(FormScroll, EnteringASectionScrollsItIntoViewWithOptionBit0) {
             // last client row; with it the whole section ends at the last row.
             EXPECT_EQ(w->scroll_top, options ? 34 - 16 : 24 + 1 - 16);
         });
-        key(KEY_ESC);
-        RunResult r{};
-        EXPECT_EQ(form_run(h, &r), 0);
+        RunResult r = run_to_escape(h);
         EXPECT_EQ(r.section, &second);
-        EXPECT_EQ(steps_left(), 0);
         EXPECT_EQ(form_destroy(h), 0);
     }
 }

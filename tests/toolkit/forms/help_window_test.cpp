@@ -80,11 +80,8 @@ TEST_F(HelpWindow, F1OpensTheBoxBelowAnItemHighUpAndItsOkLineClosesIt) {
     });
     click(21, 25);   // the Ok line
     then([&before] { EXPECT_EQ(g_forms.help.shown, 0); });
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
+    RunResult r = run_to_escape(h);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(steps_left(), 0);
     std::vector<ScreenCell> after = whole_screen();
     // Only the status line's "F1=Help" (drawn at the run's start, erased at
     // its end) and the bottom row differ from before F1; the box left nothing.
@@ -152,11 +149,8 @@ TEST_F(HelpWindow, ALongTextScrollsByKeysAndByItsScrollBar) {
     then([] { EXPECT_EQ(g_forms.help.first_line, 0); });
     key(KEY_ENTER);   // closes the help window
     then([] { EXPECT_EQ(g_forms.help.shown, 0); });
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
+    RunResult r = run_to_escape(h);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(steps_left(), 0);
     EXPECT_EQ(form_destroy(h), 0);
 }
 
@@ -192,10 +186,7 @@ TEST_F(HelpWindow, StatusLineShowsF1HelpOnlyWhileTheFocusHasHelp) {
     then([&] { EXPECT_TRUE(screen_picture_is(DumpRect{0, 72, 1, 7}, {{"       ", "sssssss"}}, legend)); });
     key(KEY_TAB);   // to Cancel, whose help is "Leave"
     then([&] { EXPECT_TRUE(screen_text_is({"F1=Help"}, DumpRect{0, 72, 1, 7})); });
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
-    EXPECT_EQ(steps_left(), 0);
+    run_to_escape(h);
     EXPECT_TRUE(screen_picture_is(DumpRect{0, 72, 1, 7}, {{"       ", "sssssss"}}, legend))
         << "the run's end erases the mark";
     EXPECT_EQ(form_destroy(h), 0);
@@ -212,10 +203,7 @@ TEST_F(HelpWindow, TwoPartTextShowsItsHintOnTheBottomRowAndTheRestInTheBox) {
         EXPECT_TRUE(screen_text_is({"The name may hold * and ?"}, DumpRect{g_forms.help.text_top, 24, 1, 25}));
     });
     key(KEY_ESC);
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
-    EXPECT_EQ(steps_left(), 0);
+    run_to_escape(h);
     EXPECT_EQ(form_destroy(h), 0);
 }
 
@@ -250,10 +238,7 @@ TEST_F(HelpWindow, ATallBoxStaysInPlaceAndOnlyRefillsItsText) {
     });
     key(KEY_TAB);   // an item without help: the box closes
     then([] { EXPECT_EQ(g_forms.help.shown, 0); });
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
-    EXPECT_EQ(steps_left(), 0);
+    run_to_escape(h);
     EXPECT_EQ(form_destroy(h), 0);
 }
 
@@ -278,11 +263,8 @@ TEST_F(HelpWindow, AltF6LeavesTheBoxOpenWithoutItsOkLineAndItFollowsTheFocus) {
         EXPECT_TRUE(screen_text_is({"Second help"}, DumpRect{g_forms.help.text_top, 24, 1, 11}));
     });
     key(KEY_ESC);   // closes it
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
+    RunResult r = run_to_escape(h);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(steps_left(), 0);
     EXPECT_EQ(form_destroy(h), 0);
 }
 

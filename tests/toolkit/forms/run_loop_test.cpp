@@ -197,11 +197,8 @@ TEST_F(RunLoop, TabGoesThroughTheItemsThenTheButtonsAndBack) {
         std::string where = "after key " + std::to_string(i);
         then([h, want, where] { expect_focus(h, want, where.c_str()); });
     }
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
+    RunResult r = run_to_escape(h);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(steps_left(), 0);
     EXPECT_EQ(form_destroy(h), 0);
 }
 
@@ -244,11 +241,8 @@ TEST_F(RunLoop, PressOnCancelAndReleaseOnOkOnlyMovesTheFocus) {
     then([h] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, 1}, "after the drag"); });
     release(ok.row, ok.column + 2);
     then([h] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, 0}, "after the release"); });
-    key(KEY_ESC);
-    RunResult r{};
-    EXPECT_EQ(form_run(h, &r), 0);
+    RunResult r = run_to_escape(h);
     EXPECT_EQ(r.code, 0) << "Esc, not a button release, ended the run";
-    EXPECT_EQ(steps_left(), 0);
     // A press and release on the focused OK chooses it.
     click(ok.row, ok.column + 2);
     EXPECT_EQ(form_run(h, &r), 0);

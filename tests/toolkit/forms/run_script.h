@@ -9,6 +9,7 @@
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/forms/item_geometry.h"
 #include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
 
 class ScriptedRun : public FormsTest {
@@ -63,6 +64,14 @@ public:
 
     // Steps the run did not get to (the form ended before them).
     int steps_left() const { return queued_ - consumed_; }
+    // Esc as the last step, then the run: it ends with 0 after taking every step.
+    RunResult run_to_escape(int16_t handle) {
+        key(KEY_ESC);
+        RunResult r{};
+        EXPECT_EQ(form_run(handle, &r), 0);
+        EXPECT_EQ(steps_left(), 0);
+        return r;
+    }
     static int beeps() {
         int n = 0;
         for (const HeadlessTone& t : headless_tones()) n += t.frequency == 50 ? 1 : 0;

@@ -91,11 +91,29 @@ void on_success() { ++g_successes; }
 void on_reset() { die("reset"); }
 const SignalHooks HOOKS{on_alarm, on_success, on_reset};
 
-// Walks 64 MB, twice the largest processor cache of the machines this runs on,
-// so that every round starts with cold caches: a 1 MB round would otherwise run
-// from data the round before it left in the cache while a 16 MB round cannot.
+// The largest processor cache of this machine in bytes, read from sysfs (64 MB
+// when it cannot be read). Virtual machines may report a shared last-level cache
+// of hundreds of MB.
+size_t largest_cache_bytes() {
+    size_t largest = 0;
+    for (int index = 0; index < 16; ++index) {
+        std::ifstream in("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index) + "/size");
+        size_t value = 0;
+        char unit = 0;
+        if (!(in >> value)) continue;
+        in >> unit;
+        if (unit == 'K') value <<= 10;
+        if (unit == 'M') value <<= 20;
+        largest = std::max(largest, value);
+    }
+    return largest ? largest : size_t(64) << 20;
+}
+
+// Walks twice the largest processor cache (at most 1 GB), so that every round
+// starts with cold caches: a 1 MB round would otherwise run from data the round
+// before it left in the cache while a 16 MB round cannot.
 void chill_caches() {
-    static std::vector<uint8_t> sweep(64u << 20);
+    static std::vector<uint8_t> sweep(std::min(2 * largest_cache_bytes(), size_t(1) << 30));
     static uint8_t salt = 0;
     ++salt;
     for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = uint8_t(sweep[i] + salt);

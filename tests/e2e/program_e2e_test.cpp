@@ -92,6 +92,14 @@ protected:
         }
     }
     bool see(std::string_view text) { return s->wait_for_text(text); }
+    // Clicks (twice for a double click) just inside the first place the text
+    // shows; false when it is not on the screen.
+    bool click_on(std::string_view text, int clicks = 1) {
+        const auto at = s->find_text(text);
+        if (!at) return false;
+        for (int i = 0; i < clicks; ++i) s->click(at->row, at->col + 1);
+        return true;
+    }
     // The machine's event log, one line each.
     std::vector<std::string> events() { return read_lines(machine.file("events.log")); }
     bool logged(const std::string& prefix) {
@@ -270,6 +278,58 @@ TEST_F(ProgramE2e, UpdateOfANoRebootAreaReturnsToTheMainMenu) {
     EXPECT_FALSE(logged("reset"));
     menu_top(2);
     exit_program();
+}
+
+// Save, Verify and Update with the mouse wherever a choice is made: MAIN MENU
+// and area lines by double click, the path entry by a click, the dialogs'
+// buttons, a file of the list by double click. Only the new name is typed.
+TEST_F(ProgramE2e, SaveVerifyUpdateRoundTripByMouse) {
+    start();
+    const std::vector<uint8_t> image = pattern(SYSTEM_SIZE, 7);
+    write_system_chain(work.path, image);
+    const std::vector<uint8_t> before = flash("system.bin");
+
+    ASSERT_TRUE(click_on("Save FLASH Memory Area", 2)) << s->dump();
+    ASSERT_TRUE(see("Save System BIOS")) << s->dump();
+    ASSERT_TRUE(click_on("Save System BIOS", 2)) << s->dump();
+    ASSERT_TRUE(see("receive saved FLASH data")) << s->dump();
+    const auto path = s->find_text("C:\\*.bio");
+    ASSERT_TRUE(path) << s->dump();
+    s->click(path->row, path->col + 8);   // just after the text
+    key(VTERM_KEY_BACKSPACE, 10);
+    type("MOUSE.BIO");
+    ASSERT_TRUE(click_on("OK=Enter")) << s->dump();
+    ASSERT_TRUE(see("Data Image Information")) << s->dump();
+    ASSERT_TRUE(click_on("OK=Enter")) << s->dump();
+    ASSERT_TRUE(s->wait_until([&] {
+        return fs::exists(work.path + "/MOUSE.BI1") && fs::file_size(work.path + "/MOUSE.BI1") == 65664;
+    })) << s->dump();
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("Please Wait"); })) << s->dump();
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 65536, read_bytes(work.path + "/MOUSE.BIO").begin() + 128));
+
+    ASSERT_TRUE(click_on("Verify Flash Memory Area", 2)) << s->dump();
+    ASSERT_TRUE(see("Verify System BIOS")) << s->dump();
+    ASSERT_TRUE(click_on("Verify System BIOS", 2)) << s->dump();
+    ASSERT_TRUE(see("MOUSE.BIO")) << s->dump();
+    ASSERT_TRUE(click_on("MOUSE.BIO", 2)) << s->dump();
+    ASSERT_TRUE(see("PASSED.")) << s->dump();
+    ASSERT_TRUE(click_on("Continue")) << s->dump();
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("PASSED."); })) << s->dump();
+
+    ASSERT_TRUE(click_on("Update FLASH Memory Area", 2)) << s->dump();
+    ASSERT_TRUE(see("Update System BIOS")) << s->dump();
+    ASSERT_TRUE(click_on("Update System BIOS", 2)) << s->dump();
+    ASSERT_TRUE(see("IMG.BIO")) << s->dump();
+    ASSERT_TRUE(click_on("IMG.BIO", 2)) << s->dump();
+    ASSERT_TRUE(see("VERIFY IMAGE")) << s->dump();
+    ASSERT_TRUE(click_on("Continue with programming")) << s->dump();
+    ASSERT_TRUE(see("<ENTER> to Re-boot or press reset.")) << s->dump();
+    ASSERT_TRUE(click_on("Continue")) << s->dump();
+    ASSERT_TRUE(s->wait_exit()) << s->dump();
+    EXPECT_EQ(s->exit_status(), (E2eExit{true, 0, 0}));
+    EXPECT_EQ(s->restore_faults(), "");
+    EXPECT_EQ(events().back(), "reset");
+    EXPECT_EQ(flash("system.bin"), image);
 }
 
 TEST_F(ProgramE2e, EveryCancelComesBackToTheMainMenuWithNothingDone) {

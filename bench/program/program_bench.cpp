@@ -5,7 +5,9 @@
 //      the MAIN MENU), beside the time of starting `true` through the same
 //      harness (limit 50 ms);
 //   2. resident memory at the MAIN MENU, peak (limit 16 MB);
-//   3. bytes written for one Down in the MAIN MENU (limit 130) and for a full
+//   3. bytes written for one Down in the MAIN MENU (limit 130), beside the number
+//      of cells the Down changes that show a character (each must be written,
+//      a floor for those bytes), and for a full
 //      repaint of the MAIN MENU screen after a resize (limit 6 KB);
 //   4. an idle MAIN MENU over five seconds: wake-ups (voluntary context
 //      switches) and bytes written (limit 0 each).
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/harness.h"
 #include "support/temp_machine.h"
@@ -47,6 +50,19 @@ void settle(E2eSession& s, int quiet_ms = 150) {
         s.pump(std::chrono::milliseconds(quiet_ms));
         if (s.transcript().size() == before) return;
     }
+}
+
+// Every cell of the screen, by rows.
+std::vector<E2eCell> screen_cells(const E2eSession& s) {
+    std::vector<E2eCell> cells;
+    for (int row = 0; row < s.rows(); ++row)
+        for (int col = 0; col < s.cols(); ++col) cells.push_back(s.cell(row, col));
+    return cells;
+}
+
+bool same_cell(const E2eCell& a, const E2eCell& b) {
+    return a.text == b.text && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold &&
+           a.underline == b.underline && a.blink == b.blink && a.reverse == b.reverse;
 }
 
 E2eLaunch program_launch(const TempMachine& machine, const std::string& work) {
@@ -111,11 +127,20 @@ int main() {
     std::printf("resident memory at the MAIN MENU (peak): %ld KB; limit 16384 KB\n", rss_kb);
     within &= rss_kb > 0 && rss_kb <= 16384;
 
+    const std::vector<E2eCell> menu_before = screen_cells(s);
     size_t before = s.transcript().size();
     s.type_key(VTERM_KEY_DOWN);
     s.wait_for_text("<Enter> to save a FLASH memory area");
     settle(s);
     size_t down_bytes = s.transcript().size() - before;
+    const std::vector<E2eCell> menu_after = screen_cells(s);
+    size_t changed_cells = 0;
+    size_t changed_marks = 0;   // of those, cells that show a character afterwards
+    for (size_t i = 0; i < menu_before.size(); ++i) {
+        if (same_cell(menu_before[i], menu_after[i])) continue;
+        ++changed_cells;
+        changed_marks += menu_after[i].text != " " && !menu_after[i].text.empty();
+    }
     if (getenv("BENCH_SHOW")) {
         std::string t = s.transcript().substr(before);
         for (char c : t) { if (c == 27) std::printf("\\e"); else std::putchar(c); }
@@ -123,6 +148,8 @@ int main() {
     }
     std::printf("bytes for one Down in the MAIN MENU (highlight and pinned help): %zu; limit 130\n",
                 down_bytes);
+    std::printf("cells whose character or colours the Down changes: %zu, %zu of them showing a character "
+                "(each written, one byte at least; blank runs can be erased)\n", changed_cells, changed_marks);
     within &= down_bytes <= 130;
 
     s.resize(30, 80);

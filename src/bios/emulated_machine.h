@@ -13,7 +13,7 @@
 
 struct EmulatedMachine {
     std::string folder;
-    MachineConfig config;
+    MachineConfig config{};
     std::vector<int> area_fds;   // backing file of each area, open for reading and writing
     int log_fd = -1;             // events.log, opened at the first event
     FlashBackend backend{};

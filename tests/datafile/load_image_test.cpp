@@ -13,6 +13,7 @@
 #include "screens/screen_ops.h"
 #include "support/message_texts.h"
 #include "support/screens_script.h"
+#include "support/without_rights.h"
 
 namespace {
 
@@ -342,15 +343,20 @@ TEST_F(LoadImage, AutomaticModeSoundsTheAlarmWithNothingLeftBehind) {
     EXPECT_EQ(calls[0].mode, MODE_AUTOMATIC);
 }
 
+// Permissions do not bind root, so the load runs in a child that has given its
+// rights up.
 TEST_F(LoadImage, UnreadableDirectoryIsAMissingFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    write_flash_file(tmp.path, with(single(), [](FixtureFile& s) { s.name = "LOCKED/TEST.BIO"; }));
-    std::string locked = tmp.path + "/LOCKED";
-    chmod(locked.c_str(), 0);
-    ImageBuffer image;
-    EXPECT_FALSE(load_image("D:\\LOCKED\\TEST.BIO", MODE_INTERACTIVE, true, SINGLE, false, &image));
-    chmod(locked.c_str(), 0755);
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::FILE_NOT_FOUND});
+    OpenTempDir drive;
+    map_test_drive(drive.path);
+    write_flash_file(drive.path, with(single(), [](FixtureFile& s) { s.name = "LOCKED/TEST.BIO"; }));
+    chmod((drive.path + "/LOCKED").c_str(), 0);
+    const int status = exit_status_without_rights([&] {
+        if (access(drive.path.c_str(), R_OK | X_OK) != 0) return 3;
+        ImageBuffer image;
+        if (load_image("D:\\LOCKED\\TEST.BIO", MODE_INTERACTIVE, true, SINGLE, false, &image)) return 1;
+        return screen_messages() == std::vector<std::string>{text::FILE_NOT_FOUND} ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0) << "1: loaded; 2: another message; 3: drive folder closed; " << RIGHTS_NOT_GIVEN_UP << ": rights not given up";
 }
 
 // The header tests run in a fixed order, and the first-file test only when asked.

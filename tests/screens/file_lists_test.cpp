@@ -2,7 +2,6 @@
 // folder), a diskette drive A: whose folder comes and goes, and D: and B:.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "screens/file_lists.h"
 #include "screens/screen_messages.h"
 #include "support/temp_machine.h"
+#include "support/without_rights.h"
 
 namespace fs = std::filesystem;
 
@@ -217,34 +217,23 @@ TEST_F(FileLists, TypedAnswers) {
 }
 
 // The superuser reads every folder, so the listing runs in a child that has
-// given its rights up. The drive lies under /tmp, where anyone may pass.
+// given its rights up.
 TEST_F(FileLists, FolderWithoutRightsGivesAMessageAndEmptyLists) {
-    char folder[] = "/tmp/romwright-rights-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string drive = folder;
-    fs::create_directories(drive + "/locked");
-    chmod(folder, 0755);
-    chmod((drive + "/locked").c_str(), 0);
-    drives_map('C', drive);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    OpenTempDir drive;
+    fs::create_directories(drive.path + "/locked");
+    chmod((drive.path + "/locked").c_str(), 0);
+    drives_map('C', drive.path);
+    const int status = exit_status_without_rights([&] {
         const char* message = nullptr;
         DialogLists lists = listing("C:\\locked\\*.bio", "C:\\locked\\*.*", &message);
         // Texts, not addresses: a literal may sit at another address in each file.
-        if (message == nullptr) _exit(4);
+        if (message == nullptr) return 4;
         if (std::strcmp(message, MSG_DIRECTORY_DENIED) != 0)
-            _exit(std::strcmp(message, MSG_DISK_NOT_READY) == 0 ? 3 : 4);
-        _exit(lists.files.empty() && lists.directories == "[-A-]\n[-D-]" ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    chmod((drive + "/locked").c_str(), 0755);
-    fs::remove_all(drive);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: wrong lists; 2: rights not given up; 3: not-ready message; 4: no message";
+            return std::strcmp(message, MSG_DISK_NOT_READY) == 0 ? 3 : 4;
+        return lists.files.empty() && lists.directories == "[-A-]\n[-D-]" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "1: wrong lists; 3: not-ready message; 4: no message; " << RIGHTS_NOT_GIVEN_UP
+                         << ": rights not given up";
 }
 
 }  // namespace

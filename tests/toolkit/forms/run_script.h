@@ -1,8 +1,8 @@
 #pragma once
 // Scripted input for form runs on the headless back end: each step runs when
 // the form waits for input, in order, so keys and clicks arrive exactly in the
-// order written (queued all at once, mouse events would come before keys).
-// A check step looks at the screen or the records in the middle of a run.
+// order written and each is taken in before the next is queued. A check step
+// looks at the screen or the records in the middle of a run.
 #include <functional>
 
 #include "support/forms_fixture.h"

@@ -48,13 +48,19 @@ protected:
     }
 };
 
-TEST_F(NextEvent, MouseEventsComeBeforeKeysTypedMeanwhile) {
+// Keys and mouse events waiting together come in the order they were made
+// (a name typed and then OK clicked: the click must not overtake the name).
+TEST_F(NextEvent, KeysAndMouseEventsComeInTheOrderTheyArrived) {
     headless_push_key(KEY_ENTER);
     cell(MOUSE_MOVED | MOUSE_LEFT_DOWN, 5, 2);
     headless_push_key(KEY_TAB);
+    headless_push_key(KEY_ESC);
     cell(MOUSE_LEFT_UP, 5, 2);
+    cell(MOUSE_MOVED, 6, 2);
+    headless_push_key(KEY_ENTER);
     const Event expected[] = {
-        {EV_MOVE, 0, 5, 2}, {EV_LEFT_DOWN, 0, 5, 2}, {EV_LEFT_UP, 0, 5, 2}, key(KEY_ENTER), key(KEY_TAB),
+        key(KEY_ENTER),          {EV_MOVE, 0, 5, 2}, {EV_LEFT_DOWN, 0, 5, 2}, key(KEY_TAB), key(KEY_ESC),
+        {EV_LEFT_UP, 0, 5, 2}, {EV_MOVE, 0, 6, 2}, key(KEY_ENTER),
     };
     for (const Event& e : expected) EXPECT_EQ(next(), e);
 }

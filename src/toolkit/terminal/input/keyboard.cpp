@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/terminal/input/arrival.h"
 #include "toolkit/terminal/input/input_modes.h"
 #include "toolkit/terminal/input/keyboard_state.h"
 #include "toolkit/terminal/input/keys.h"
@@ -40,7 +41,9 @@ bool kbd_push(uint16_t key_code) {
     if (g_keyboard.count == KBD_QUEUE_SIZE) {
         return false;
     }
-    g_keyboard.queue[(g_keyboard.head + g_keyboard.count) % KBD_QUEUE_SIZE] = key_code;
+    const size_t slot = (g_keyboard.head + g_keyboard.count) % KBD_QUEUE_SIZE;
+    g_keyboard.queue[slot] = key_code;
+    g_keyboard.arrival[slot] = arrival_take();
     ++g_keyboard.count;
     return true;
 }

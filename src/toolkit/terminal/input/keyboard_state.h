@@ -8,6 +8,7 @@
 
 struct KeyboardState {
     uint16_t queue[KBD_QUEUE_SIZE];
+    uint32_t arrival[KBD_QUEUE_SIZE];   // each key's place among keys and mouse events
     size_t head;              // next key to read
     size_t count;
     uint8_t modifier_flags;   // shift flags the terminal reported (kitty modifier keys)

@@ -10,6 +10,7 @@
 
 #include "toolkit/terminal/backend/backend.h"
 #include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/input/arrival.h"
 #include "toolkit/terminal/input/input_modes.h"
 #include "toolkit/terminal/input/mouse_state.h"
 
@@ -136,7 +137,7 @@ void mouse_split(uint16_t mask, int16_t x, int16_t y) {
         if ((mask & bit) == 0) continue;
         uint16_t next = static_cast<uint16_t>((g_mouse.write_index + 1) % MOUSE_RING_SLOTS);
         if (next == g_mouse.read_index) continue;   // full: dropped, nothing overwritten
-        g_mouse.ring[g_mouse.write_index] = {static_cast<uint16_t>(bit), x, y};
+        g_mouse.ring[g_mouse.write_index] = {static_cast<uint16_t>(bit), x, y, arrival_take()};
         g_mouse.write_index = next;
     }
 }
@@ -147,6 +148,10 @@ bool mouse_ring_take(MouseEntry& entry) {
     g_mouse.read_index = static_cast<uint16_t>((left + 1) % MOUSE_RING_SLOTS);
     entry = g_mouse.ring[left];
     return true;
+}
+
+const MouseEntry* mouse_ring_front() {
+    return g_mouse.read_index == g_mouse.write_index ? nullptr : &g_mouse.ring[g_mouse.read_index];
 }
 
 void mouse_release_all() { g_mouse.buttons = 0; }

@@ -33,6 +33,7 @@ struct MouseEntry {
     uint16_t type;   // one condition-mask bit
     int16_t x;       // driver coordinates: cell * 8
     int16_t y;
+    uint32_t arrival;   // its place among keys and mouse events (arrival.h)
 };
 
 // The routine a driver calls with each report: condition mask (the bits that
@@ -104,6 +105,8 @@ void mousedrv_callback(uint16_t mask, uint16_t buttons, int16_t x, int16_t y);
 void mouse_split(uint16_t mask, int16_t x, int16_t y);
 // The reader's side: false when the ring is empty.
 bool mouse_ring_take(MouseEntry& entry);
+// The entry the next take returns, or nullptr when the ring is empty.
+const MouseEntry* mouse_ring_front();
 
 // The buttons count as up again without any event (input dropped while the
 // screen cannot be seen).

@@ -1,8 +1,10 @@
-// next_event: one pass looks at the mouse ring, then the key queue, then the
-// shift flags and the clock. Between passes it never spins: it sleeps in the
-// input pump until a byte, a resize or a clock tick arrives.
+// next_event: one pass takes the earlier of the mouse ring's and the key
+// queue's first entries, else looks at the shift flags and the clock. Between
+// passes it never spins: it sleeps in the input pump until a byte, a resize or
+// a clock tick arrives.
 #include "toolkit/terminal/input/next_event.h"
 
+#include "toolkit/terminal/input/arrival.h"
 #include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/input/events_state.h"
 #include "toolkit/terminal/input/keyboard.h"
@@ -53,6 +55,14 @@ Pass mouse_pass(RunResult* event) {
         event->held = HELD_DOWN;
     }
     return Pass::EVENT;
+}
+
+// True when a key waits that came before the first mouse event waiting (or no
+// mouse event waits).
+bool key_comes_first() {
+    if (g_keyboard.count == 0) return false;
+    const MouseEntry* mouse = mouse_ring_front();
+    return mouse == nullptr || arrival_before(g_keyboard.arrival[g_keyboard.head], mouse->arrival);
 }
 
 void clock_pass(int16_t window, RunResult* event) {
@@ -110,14 +120,13 @@ void next_event(int16_t window, RunResult* event) {
             events_wait(EventsWait::INPUT);
             continue;
         }
-        Pass pass = mouse_pass(event);
-        if (pass == Pass::NOTHING) {
-            if (g_keyboard.count > 0) {
-                event->code = EV_KEY;
-                event->key = kbd_read();
-            } else {
-                clock_pass(window, event);
-            }
+        Pass pass = Pass::NOTHING;
+        if (key_comes_first()) {
+            event->code = EV_KEY;
+            event->key = kbd_read();
+        } else {
+            pass = mouse_pass(event);
+            if (pass == Pass::NOTHING) clock_pass(window, event);
         }
         if (event->code != 0) break;
         if (pass == Pass::NOTHING) events_wait(EventsWait::INPUT);

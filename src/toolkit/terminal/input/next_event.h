@@ -20,12 +20,12 @@ using LiveClockHook = void (*)(int16_t window);
 void next_event_set_live_clock_hook(LiveClockHook hook);
 
 // Fills event with the next event and returns when its code is not 0:
-//   1. a mouse event from the ring, in cells (moves within a cell are dropped);
-//   2. else a key (EV_KEY);
-//   3. else KEY_ALT_ALONE when the Alt key has just gone down; else, on a clock
+//   1. the earlier to arrive of the first key waiting (EV_KEY) and the first
+//      mouse event of the ring, in cells (moves within a cell are dropped);
+//   2. else KEY_ALT_ALONE when the Alt key has just gone down; else, on a clock
 //      tick, the held counter counts and once a second the live clock ticks;
 //      EV_REPEAT once the left button has been down for more than 3 ticks,
 //      then one EV_REPEAT per tick (a call in between waits for the next tick).
-// Mouse events therefore come before keys typed meanwhile. window names the
-// form being run, for the live clock only.
+// Keys and mouse events thus come in the order the user made them. window
+// names the form being run, for the live clock only.
 void next_event(int16_t window, RunResult* event);

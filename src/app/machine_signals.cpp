@@ -24,6 +24,11 @@ constexpr long BEEP_OFF_MS = 200;
 
 const SignalHooks* g_hooks = nullptr;
 
+// The signals a flash write hold keeps pending, and the mask it put back.
+constexpr int HELD_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+bool g_hold_on = false;
+sigset_t g_mask_before_hold;
+
 struct Speaker {
     int fd = -1;
     bool console = false;
@@ -81,7 +86,22 @@ void beep(const Speaker& s, unsigned divisor) {
 
 void signals_set_hooks(const SignalHooks* hooks) { g_hooks = hooks; }
 
+void flash_write_hold_begin() {
+    if (g_hold_on) return;
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : HELD_SIGNALS) sigaddset(&held, sig);
+    g_hold_on = sigprocmask(SIG_BLOCK, &held, &g_mask_before_hold) == 0;
+}
+
+void flash_write_hold_end() {
+    if (!g_hold_on) return;
+    g_hold_on = false;
+    sigprocmask(SIG_SETMASK, &g_mask_before_hold, nullptr);
+}
+
 void alarm(const char* reason) {
+    flash_write_hold_end();
     event_alarm(reason ? reason : "");
     if (g_hooks && g_hooks->on_alarm) {
         g_hooks->on_alarm(reason);

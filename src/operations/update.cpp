@@ -43,6 +43,8 @@ void update_program(int16_t mode, const AreaRecord& area, const std::string& fir
     const bool interactive = mode != MODE_AUTOMATIC;
     FolderListingScope listings;
     ProgrammingBuffers run;
+    // From the erase to the last programming call a hang-up or a kill waits.
+    FlashWriteHold hold;
     if (!prepare_programming(mode, image.data(), &run)) return;
 
     const std::string directory = dos_directory_of(first_path);
@@ -66,6 +68,7 @@ void update_program(int16_t mode, const AreaRecord& area, const std::string& fir
         }
         if (!load_image(directory + next, mode, false, area, interactive, &image, &chain)) return;
     }
+    flash_write_hold_end();
 
     if (!interactive) {
         success_signal();

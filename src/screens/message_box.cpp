@@ -7,6 +7,8 @@
 #include "toolkit/forms/forms.h"
 
 int16_t message_box(int16_t kind, const char* text, int16_t mode) {
+    // A message waits for the user, who must be able to end the run meanwhile.
+    flash_write_hold_end();
     if (mode == MODE_AUTOMATIC) alarm(text);
     int16_t handle = message_box_open(kind, text);
     if (handle < FORM_FIRST_HANDLE) return 0;   // a message that cannot be shown is lost

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -485,6 +486,114 @@ TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
     ASSERT_TRUE(s.wait_for_text("<ENTER> to return to the Main Menu.")) << s.dump();
     EXPECT_FALSE(s.find_text("Working").has_value());
     s.type_key(VTERM_KEY_ENTER);
+}
+
+// A hang-up (the terminal closed) or a kill that comes once the update has begun
+// to write waits for the last write: the run then ends by that signal, and the
+// area holds the whole image instead of being left erased.
+TEST(ProgramE2eSlow, ASignalDuringTheWritesWaitsForTheLastOne) {
+    struct Case {
+        const char* what;
+        bool automatic;
+        int signal;
+    };
+    const Case cases[] = {{"interactive, hang-up", false, SIGHUP}, {"unattended, terminate", true, SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempMachine machine(standard_toml(c.automatic ? "automatic_request = 1\n" : "",
+                                          "[bios]\nroutine_size = 2048\nreserve_kb = 0\n"
+                                          "pre_reset_call = false\nerase_ms = 1500\n"));
+        TempDir work;
+        const uint32_t size = c.automatic ? SYSTEM_SIZE : USER_SIZE;
+        const std::vector<uint8_t> image = pattern(size, 11);
+        if (c.automatic) {
+            write_member(machine.file("A/BIOS.REC"), 1, "System BIOS", size, 0, image, "BIOS.RE1");
+            write_member(machine.file("A/BIOS.RE1"), 1, "System BIOS", size, 65536, image, nullptr);
+        } else {
+            write_member(work.path + "/U.USR", 3, "User Area", size, 0, image, "U.US1");
+            write_member(work.path + "/U.US1", 3, "User Area", size, 65536, image, nullptr);
+        }
+        E2eLaunch launch;
+        launch.program = ROMWRIGHT_BINARY;
+        launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path, "/m"};
+        launch.cwd = work.path;
+        E2eSession s(launch);
+        if (!c.automatic) {
+            ASSERT_TRUE(s.wait_for_text("<Enter> to continue")) << s.dump();
+            s.type_key(VTERM_KEY_ENTER);
+            ASSERT_TRUE(s.wait_for_text("MAIN MENU")) << s.dump();
+            s.type_key(VTERM_KEY_UP);
+            s.type_key(VTERM_KEY_UP);
+            s.type_key(VTERM_KEY_ENTER);   // Update
+            ASSERT_TRUE(s.wait_for_text("Update User Area")) << s.dump();
+            s.type_key(VTERM_KEY_DOWN);
+            s.type_key(VTERM_KEY_ENTER);
+            ASSERT_TRUE(s.wait_for_text("U.USR")) << s.dump();
+            s.type_key(VTERM_KEY_TAB);
+            s.type_key(VTERM_KEY_ENTER);
+            ASSERT_TRUE(s.wait_for_text("VERIFY IMAGE")) << s.dump();
+            s.type_key(VTERM_KEY_ENTER);
+        }
+        // The image check comes just before the erase, which takes 1.5 s.
+        const std::string log = machine.file("events.log");
+        ASSERT_TRUE(s.wait_until([&] { return read_file(log).find("check") != std::string::npos; }))
+            << s.dump();
+        s.send_signal(c.signal);
+        ASSERT_TRUE(s.wait_exit()) << s.dump();
+        EXPECT_EQ(s.exit_status(), (E2eExit{false, 0, c.signal}));
+        EXPECT_TRUE(read_bytes(machine.file(c.automatic ? "system.bin" : "user.bin")) == image)
+            << "the area does not hold the image";
+    }
+}
+
+// Once a failure is reported the hold is over: the message, or the endless
+// alarm of the unattended update, still ends with a hang-up or a kill.
+TEST(ProgramE2eSlow, AFailedEraseCanStillBeEndedBySignal) {
+    struct Case {
+        const char* what;
+        bool automatic;
+        int signal;
+    };
+    const Case cases[] = {{"interactive message, hang-up", false, SIGHUP},
+                          {"unattended alarm, terminate", true, SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempMachine machine(
+            standard_toml(c.automatic ? "automatic_request = 1\n" : "", "[faults]\nerase_result = 1\n"));
+        TempDir work;
+        const std::vector<uint8_t> image = pattern(SYSTEM_SIZE, 12);
+        const std::string folder = c.automatic ? machine.file("A") : work.path;
+        write_member(folder + "/BIOS.REC", 1, "System BIOS", SYSTEM_SIZE, 0, image, "BIOS.RE1");
+        write_member(folder + "/BIOS.RE1", 1, "System BIOS", SYSTEM_SIZE, 65536, image, nullptr);
+        E2eLaunch launch;
+        launch.program = ROMWRIGHT_BINARY;
+        launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path, "/m"};
+        launch.cwd = work.path;
+        E2eSession s(launch);
+        if (!c.automatic) {
+            ASSERT_TRUE(s.wait_for_text("<Enter> to continue")) << s.dump();
+            s.type_key(VTERM_KEY_ENTER);
+            ASSERT_TRUE(s.wait_for_text("MAIN MENU")) << s.dump();
+            s.type_key(VTERM_KEY_UP);
+            s.type_key(VTERM_KEY_UP);
+            s.type_key(VTERM_KEY_ENTER);   // Update
+            ASSERT_TRUE(s.wait_for_text("Update System BIOS")) << s.dump();
+            s.type_key(VTERM_KEY_ENTER);
+            ASSERT_TRUE(s.wait_for_text("Enter Path")) << s.dump();
+            s.type_text("BIOS.REC");
+            s.type_key(VTERM_KEY_ENTER);
+            ASSERT_TRUE(s.wait_for_text("VERIFY IMAGE")) << s.dump();
+            s.type_key(VTERM_KEY_ENTER);
+            ASSERT_TRUE(s.wait_for_text("The erasure of the FLASH memory failed")) << s.dump();
+        } else {
+            const std::string log = machine.file("events.log");
+            ASSERT_TRUE(s.wait_until([&] { return read_file(log).find("alarm") != std::string::npos; }))
+                << s.dump();
+        }
+        s.send_signal(c.signal);
+        ASSERT_TRUE(s.wait_exit(std::chrono::milliseconds(3000))) << s.dump();
+        EXPECT_EQ(s.exit_status(), (E2eExit{false, 0, c.signal}));
+    }
 }
 
 // The README's first command: no --machine, the default machine is made on the

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "bios/machine_events.h"
 #include "toolkit/terminal/time/speaker.h"
@@ -24,10 +25,18 @@ constexpr long BEEP_OFF_MS = 200;
 
 const SignalHooks* g_hooks = nullptr;
 
-// The signals a flash write hold keeps pending, and the mask it put back.
+// The signals a flash write hold keeps back, the actions it replaced and the
+// first signal that came meanwhile. The hold changes the actions rather than
+// the signal mask: a mask is per thread, and a library's helper thread would
+// take the signal and end the process.
 constexpr int HELD_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 bool g_hold_on = false;
-sigset_t g_mask_before_hold;
+struct sigaction g_actions_before_hold[std::size(HELD_SIGNALS)];
+volatile sig_atomic_t g_held_signal = 0;
+
+void keep_signal(int sig) {
+    if (g_held_signal == 0) g_held_signal = sig;
+}
 
 struct Speaker {
     int fd = -1;
@@ -88,16 +97,26 @@ void signals_set_hooks(const SignalHooks* hooks) { g_hooks = hooks; }
 
 void flash_write_hold_begin() {
     if (g_hold_on) return;
-    sigset_t held;
-    sigemptyset(&held);
-    for (int sig : HELD_SIGNALS) sigaddset(&held, sig);
-    g_hold_on = sigprocmask(SIG_BLOCK, &held, &g_mask_before_hold) == 0;
+    struct sigaction keep{};
+    keep.sa_handler = keep_signal;
+    sigemptyset(&keep.sa_mask);
+    keep.sa_flags = SA_RESTART;
+    g_held_signal = 0;
+    for (size_t i = 0; i < std::size(HELD_SIGNALS); ++i)
+        sigaction(HELD_SIGNALS[i], &keep, &g_actions_before_hold[i]);
+    g_hold_on = true;
 }
 
 void flash_write_hold_end() {
     if (!g_hold_on) return;
     g_hold_on = false;
-    sigprocmask(SIG_SETMASK, &g_mask_before_hold, nullptr);
+    for (size_t i = 0; i < std::size(HELD_SIGNALS); ++i)
+        sigaction(HELD_SIGNALS[i], &g_actions_before_hold[i], nullptr);
+    // The signal kept back now meets the action it would have met without the hold.
+    if (const int sig = g_held_signal; sig != 0) {
+        g_held_signal = 0;
+        raise(sig);
+    }
 }
 
 void alarm(const char* reason) {

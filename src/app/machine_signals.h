@@ -19,8 +19,8 @@ void reset_machine();
 
 // The hold on the signals that end a run (hang-up, interrupt, quit, terminate)
 // while an update writes the area: a terminal closed or a kill during the erase
-// and the programming would leave the area erased or half programmed. A signal
-// that comes meanwhile stays pending and takes its course when the hold ends:
+// and the programming would leave the area erased or half programmed. The first
+// signal that comes meanwhile is kept back and takes its course when the hold ends:
 // after the last write, or as soon as a message is shown or the alarm sounds
 // (the area is then as it stays, and the message and the alarm must remain
 // possible to end). Holds do not nest; ending a hold that is not on does nothing.

@@ -513,13 +513,16 @@ TEST(ProgramE2eSlow, ASignalDuringTheWritesWaitsForTheLastOne) {
             write_member(work.path + "/U.USR", 3, "User Area", size, 0, image, "U.US1");
             write_member(work.path + "/U.US1", 3, "User Area", size, 65536, image, nullptr);
         }
+        // The picture title screen: its drawing may leave a library's helper
+        // thread running, which must not take the signal either.
         E2eLaunch launch;
         launch.program = ROMWRIGHT_BINARY;
-        launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path, "/m"};
+        launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path};
         launch.cwd = work.path;
         E2eSession s(launch);
         if (!c.automatic) {
-            ASSERT_TRUE(s.wait_for_text("<Enter> to continue")) << s.dump();
+            ASSERT_TRUE(s.wait_until([&] { return s.screen_text().find_first_not_of(" \n") != std::string::npos; }))
+                << s.dump();
             s.type_key(VTERM_KEY_ENTER);
             ASSERT_TRUE(s.wait_for_text("MAIN MENU")) << s.dump();
             s.type_key(VTERM_KEY_UP);

@@ -19,11 +19,12 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-// Names the file dialogs could not show and a user could not type back: a '\'
-// or bytes outside printable ASCII.
+// Names the file dialogs could not show and a user could not type back: a '\',
+// bytes outside printable ASCII, or a '*' or '?' (a path with one is a pattern,
+// so choosing the name would only list again).
 bool listable(const std::string& name) {
     for (unsigned char c : name)
-        if (c < 0x20 || c > 0x7E || c == '\\') return false;
+        if (c < 0x20 || c > 0x7E || c == '\\' || c == '*' || c == '?') return false;
     return true;
 }
 

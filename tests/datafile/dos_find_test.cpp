@@ -47,7 +47,8 @@ protected:
         map_test_drive(tmp.path);
         fs::create_directories(tmp.path + "/Sub");
         for (const char* f : {"image.bio", "IMAGE2.BIO", "readme.txt", "noext", ".hidden.bio",
-                              "back\\slash.bio", "ctl\x01.bio", "caf\xc3\xa9.bio", "Sub/inner.bio"})
+                              "back\\slash.bio", "ctl\x01.bio", "caf\xc3\xa9.bio", "star*.bio", "what?.bio",
+                              "Sub/inner.bio"})
             write_file(tmp.path + "/" + f, "x");
         fs::create_directories(tmp.path + "/Empty.Dir");
         fs::create_symlink(tmp.path + "/gone", tmp.path + "/dangling.bio");

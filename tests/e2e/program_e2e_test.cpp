@@ -502,7 +502,7 @@ TEST(ProgramE2eSlow, ASignalDuringTheWritesWaitsForTheLastOne) {
         SCOPED_TRACE(c.what);
         TempMachine machine(standard_toml(c.automatic ? "automatic_request = 1\n" : "",
                                           "[bios]\nroutine_size = 2048\nreserve_kb = 0\n"
-                                          "pre_reset_call = false\nerase_ms = 1500\n"));
+                                          "pre_reset_call = false\nerase_ms = 3000\n"));
         TempDir work;
         const uint32_t size = c.automatic ? SYSTEM_SIZE : USER_SIZE;
         const std::vector<uint8_t> image = pattern(size, 11);
@@ -537,7 +537,7 @@ TEST(ProgramE2eSlow, ASignalDuringTheWritesWaitsForTheLastOne) {
             ASSERT_TRUE(s.wait_for_text("VERIFY IMAGE")) << s.dump();
             s.type_key(VTERM_KEY_ENTER);
         }
-        // The image check comes just before the erase, which takes 1.5 s.
+        // The image check comes just before the erase, which takes 3 s.
         const std::string log = machine.file("events.log");
         ASSERT_TRUE(s.wait_until([&] { return read_file(log).find("check") != std::string::npos; }))
             << s.dump();

@@ -453,6 +453,41 @@ TEST_F(ProgramE2e, FileDialogNavigation) {
     exit_program();
 }
 
+// The real program on machine, with C: and the start directory at work; the
+// text title screen, or with picture set the picture one.
+E2eLaunch launch_on(const TempMachine& machine, const TempDir& work, bool picture = false) {
+    E2eLaunch launch;
+    launch.program = ROMWRIGHT_BINARY;
+    launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path};
+    if (!picture) launch.args.push_back("/m");
+    launch.cwd = work.path;
+    return launch;
+}
+
+// From the title screen through MAIN MENU, Update, the area line `downs` below
+// the first and the file typed in the path entry, to VERIFY IMAGE answered
+// with "Continue with programming".
+testing::AssertionResult start_update(E2eSession& s, int downs, const std::string& file) {
+    auto failed = [&](const char* step) { return testing::AssertionFailure() << step << "\n" << s.dump(); };
+    if (!s.wait_until([&] { return s.screen_text().find_first_not_of(" \n") != std::string::npos; }))
+        return failed("no title screen");
+    s.type_key(VTERM_KEY_ENTER);
+    if (!s.wait_for_text("MAIN MENU")) return failed("no MAIN MENU");
+    s.type_key(VTERM_KEY_UP);
+    s.type_key(VTERM_KEY_UP);
+    s.type_key(VTERM_KEY_ENTER);   // Update
+    if (!s.wait_for_text("Update FLASH Area")) return failed("no area menu");
+    for (int i = 0; i < downs; ++i) s.type_key(VTERM_KEY_DOWN);
+    s.type_key(VTERM_KEY_ENTER);
+    if (!s.wait_for_text("Enter Path")) return failed("no file dialog");
+    for (int i = 0; i < 20; ++i) s.type_key(VTERM_KEY_DEL);   // the pattern
+    s.type_text(file);
+    s.type_key(VTERM_KEY_ENTER);
+    if (!s.wait_for_text("VERIFY IMAGE")) return failed("no VERIFY IMAGE");
+    s.type_key(VTERM_KEY_ENTER);
+    return testing::AssertionSuccess();
+}
+
 // A slow erase: the "** Please Wait **" window, and after two seconds the busy
 // indicator, while the machine works.
 TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
@@ -462,25 +497,8 @@ TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
     const std::vector<uint8_t> image = pattern(USER_SIZE, 3);
     write_member(work.path + "/U.USR", 3, "User Area", USER_SIZE, 0, image, "U.US1");
     write_member(work.path + "/U.US1", 3, "User Area", USER_SIZE, 65536, image, nullptr);
-    E2eLaunch launch;
-    launch.program = ROMWRIGHT_BINARY;
-    launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path, "/m"};
-    launch.cwd = work.path;
-    E2eSession s(launch);
-    ASSERT_TRUE(s.wait_for_text("<Enter> to continue")) << s.dump();
-    s.type_key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(s.wait_for_text("MAIN MENU")) << s.dump();
-    s.type_key(VTERM_KEY_UP);
-    s.type_key(VTERM_KEY_UP);
-    s.type_key(VTERM_KEY_ENTER);   // Update
-    ASSERT_TRUE(s.wait_for_text("Update User Area")) << s.dump();
-    s.type_key(VTERM_KEY_DOWN);
-    s.type_key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(s.wait_for_text("U.USR")) << s.dump();
-    s.type_key(VTERM_KEY_TAB);
-    s.type_key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(s.wait_for_text("VERIFY IMAGE")) << s.dump();
-    s.type_key(VTERM_KEY_ENTER);
+    E2eSession s(launch_on(machine, work));
+    ASSERT_TRUE(start_update(s, 1, "U.USR"));
     ASSERT_TRUE(s.wait_for_text("** Please Wait **")) << s.dump();
     ASSERT_TRUE(s.wait_for_text("Working")) << s.dump();
     ASSERT_TRUE(s.wait_for_text("<ENTER> to return to the Main Menu.")) << s.dump();
@@ -488,55 +506,40 @@ TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
     s.type_key(VTERM_KEY_ENTER);
 }
 
+// An update whose writes a signal meets (interactive: a hang-up, the terminal
+// closed; unattended: a kill), for the two tests below.
+struct SignalCase {
+    const char* what;
+    bool automatic;
+    int signal;
+};
+const SignalCase SIGNAL_CASES[] = {{"interactive, hang-up", false, SIGHUP}, {"unattended, terminate", true, SIGTERM}};
+
+// The two files of a system area image: the unattended update's recovery file
+// on the diskette, or BIOS.REC in work for the interactive one.
+void write_recovery_chain(const SignalCase& c, const TempMachine& machine, const TempDir& work,
+                          const std::vector<uint8_t>& image) {
+    const std::string folder = c.automatic ? machine.file("A") : work.path;
+    write_member(folder + "/BIOS.REC", 1, "System BIOS", SYSTEM_SIZE, 0, image, "BIOS.RE1");
+    write_member(folder + "/BIOS.RE1", 1, "System BIOS", SYSTEM_SIZE, 65536, image, nullptr);
+}
+
 // A hang-up (the terminal closed) or a kill that comes once the update has begun
 // to write waits for the last write: the run then ends by that signal, and the
 // area holds the whole image instead of being left erased.
 TEST(ProgramE2eSlow, ASignalDuringTheWritesWaitsForTheLastOne) {
-    struct Case {
-        const char* what;
-        bool automatic;
-        int signal;
-    };
-    const Case cases[] = {{"interactive, hang-up", false, SIGHUP}, {"unattended, terminate", true, SIGTERM}};
-    for (const Case& c : cases) {
+    for (const SignalCase& c : SIGNAL_CASES) {
         SCOPED_TRACE(c.what);
         TempMachine machine(standard_toml(c.automatic ? "automatic_request = 1\n" : "",
                                           "[bios]\nroutine_size = 2048\nreserve_kb = 0\n"
                                           "pre_reset_call = false\nerase_ms = 3000\n"));
         TempDir work;
-        const uint32_t size = c.automatic ? SYSTEM_SIZE : USER_SIZE;
-        const std::vector<uint8_t> image = pattern(size, 11);
-        if (c.automatic) {
-            write_member(machine.file("A/BIOS.REC"), 1, "System BIOS", size, 0, image, "BIOS.RE1");
-            write_member(machine.file("A/BIOS.RE1"), 1, "System BIOS", size, 65536, image, nullptr);
-        } else {
-            write_member(work.path + "/U.USR", 3, "User Area", size, 0, image, "U.US1");
-            write_member(work.path + "/U.US1", 3, "User Area", size, 65536, image, nullptr);
-        }
+        const std::vector<uint8_t> image = pattern(SYSTEM_SIZE, 11);
+        write_recovery_chain(c, machine, work, image);
         // The picture title screen: its drawing may leave a library's helper
         // thread running, which must not take the signal either.
-        E2eLaunch launch;
-        launch.program = ROMWRIGHT_BINARY;
-        launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path};
-        launch.cwd = work.path;
-        E2eSession s(launch);
-        if (!c.automatic) {
-            ASSERT_TRUE(s.wait_until([&] { return s.screen_text().find_first_not_of(" \n") != std::string::npos; }))
-                << s.dump();
-            s.type_key(VTERM_KEY_ENTER);
-            ASSERT_TRUE(s.wait_for_text("MAIN MENU")) << s.dump();
-            s.type_key(VTERM_KEY_UP);
-            s.type_key(VTERM_KEY_UP);
-            s.type_key(VTERM_KEY_ENTER);   // Update
-            ASSERT_TRUE(s.wait_for_text("Update User Area")) << s.dump();
-            s.type_key(VTERM_KEY_DOWN);
-            s.type_key(VTERM_KEY_ENTER);
-            ASSERT_TRUE(s.wait_for_text("U.USR")) << s.dump();
-            s.type_key(VTERM_KEY_TAB);
-            s.type_key(VTERM_KEY_ENTER);
-            ASSERT_TRUE(s.wait_for_text("VERIFY IMAGE")) << s.dump();
-            s.type_key(VTERM_KEY_ENTER);
-        }
+        E2eSession s(launch_on(machine, work, true));
+        if (!c.automatic) ASSERT_TRUE(start_update(s, 0, "BIOS.REC"));
         // The image check comes just before the erase, which takes 3 s.
         const std::string log = machine.file("events.log");
         ASSERT_TRUE(s.wait_until([&] { return read_file(log).find("check") != std::string::npos; }))
@@ -544,49 +547,22 @@ TEST(ProgramE2eSlow, ASignalDuringTheWritesWaitsForTheLastOne) {
         s.send_signal(c.signal);
         ASSERT_TRUE(s.wait_exit()) << s.dump();
         EXPECT_EQ(s.exit_status(), (E2eExit{false, 0, c.signal}));
-        EXPECT_TRUE(read_bytes(machine.file(c.automatic ? "system.bin" : "user.bin")) == image)
-            << "the area does not hold the image";
+        EXPECT_TRUE(read_bytes(machine.file("system.bin")) == image) << "the area does not hold the image";
     }
 }
 
 // Once a failure is reported the hold is over: the message, or the endless
 // alarm of the unattended update, still ends with a hang-up or a kill.
 TEST(ProgramE2eSlow, AFailedEraseCanStillBeEndedBySignal) {
-    struct Case {
-        const char* what;
-        bool automatic;
-        int signal;
-    };
-    const Case cases[] = {{"interactive message, hang-up", false, SIGHUP},
-                          {"unattended alarm, terminate", true, SIGTERM}};
-    for (const Case& c : cases) {
+    for (const SignalCase& c : SIGNAL_CASES) {
         SCOPED_TRACE(c.what);
         TempMachine machine(
             standard_toml(c.automatic ? "automatic_request = 1\n" : "", "[faults]\nerase_result = 1\n"));
         TempDir work;
-        const std::vector<uint8_t> image = pattern(SYSTEM_SIZE, 12);
-        const std::string folder = c.automatic ? machine.file("A") : work.path;
-        write_member(folder + "/BIOS.REC", 1, "System BIOS", SYSTEM_SIZE, 0, image, "BIOS.RE1");
-        write_member(folder + "/BIOS.RE1", 1, "System BIOS", SYSTEM_SIZE, 65536, image, nullptr);
-        E2eLaunch launch;
-        launch.program = ROMWRIGHT_BINARY;
-        launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path, "/m"};
-        launch.cwd = work.path;
-        E2eSession s(launch);
+        write_recovery_chain(c, machine, work, pattern(SYSTEM_SIZE, 12));
+        E2eSession s(launch_on(machine, work));
         if (!c.automatic) {
-            ASSERT_TRUE(s.wait_for_text("<Enter> to continue")) << s.dump();
-            s.type_key(VTERM_KEY_ENTER);
-            ASSERT_TRUE(s.wait_for_text("MAIN MENU")) << s.dump();
-            s.type_key(VTERM_KEY_UP);
-            s.type_key(VTERM_KEY_UP);
-            s.type_key(VTERM_KEY_ENTER);   // Update
-            ASSERT_TRUE(s.wait_for_text("Update System BIOS")) << s.dump();
-            s.type_key(VTERM_KEY_ENTER);
-            ASSERT_TRUE(s.wait_for_text("Enter Path")) << s.dump();
-            s.type_text("BIOS.REC");
-            s.type_key(VTERM_KEY_ENTER);
-            ASSERT_TRUE(s.wait_for_text("VERIFY IMAGE")) << s.dump();
-            s.type_key(VTERM_KEY_ENTER);
+            ASSERT_TRUE(start_update(s, 0, "BIOS.REC"));
             ASSERT_TRUE(s.wait_for_text("The erasure of the FLASH memory failed")) << s.dump();
         } else {
             const std::string log = machine.file("events.log");

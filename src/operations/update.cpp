@@ -43,7 +43,8 @@ void update_program(int16_t mode, const AreaRecord& area, const std::string& fir
     const bool interactive = mode != MODE_AUTOMATIC;
     FolderListingScope listings;
     ProgrammingBuffers run;
-    // From the erase to the last programming call a hang-up or a kill waits.
+    // From the image check before the erase to the last programming call, a
+    // hang-up or a kill waits.
     FlashWriteHold hold;
     if (!prepare_programming(mode, image.data(), &run)) return;
 

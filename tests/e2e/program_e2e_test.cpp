@@ -51,32 +51,39 @@ std::vector<uint8_t> pattern(uint32_t size, uint8_t seed) {
     return d;
 }
 
+// The real program on machine, with C: and the start directory at work; the
+// text title screen, or with picture set the picture one.
+E2eLaunch launch_on(const TempMachine& machine, const TempDir& work, bool picture = false) {
+    E2eLaunch launch;
+    launch.program = ROMWRIGHT_BINARY;
+    launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path};
+    if (!picture) launch.args.push_back("/m");
+    launch.cwd = work.path;
+    return launch;
+}
+
+// Answers the title screen (the text one or the picture) once it shows and
+// waits for the MAIN MENU.
+testing::AssertionResult to_main_menu(E2eSession& s) {
+    if (!s.start_error().empty()) return testing::AssertionFailure() << s.start_error();
+    if (!s.wait_until([&] { return s.screen_text().find_first_not_of(" \n") != std::string::npos; }))
+        return testing::AssertionFailure() << "no title screen\n" << s.dump();
+    s.type_key(VTERM_KEY_ENTER);
+    if (!s.wait_for_text("MAIN MENU")) return testing::AssertionFailure() << "no MAIN MENU\n" << s.dump();
+    return testing::AssertionSuccess();
+}
+
 class ProgramE2e : public ::testing::Test {
 protected:
     TempMachine machine{standard_toml()};
     TempDir work;   // drive C: and the start directory
     std::unique_ptr<E2eSession> s;
 
-    // Starts the program with /m (the text title screen) and gets past it to
-    // the MAIN MENU.
-    void start(std::vector<std::string> extra = {"/m"}, int rows = 25) {
-        E2eLaunch launch;
-        launch.program = ROMWRIGHT_BINARY;
-        launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path};
-        for (auto& a : extra) launch.args.push_back(a);
-        launch.cwd = work.path;
-        launch.rows = rows;
-        s = std::make_unique<E2eSession>(launch);
-        ASSERT_EQ(s->start_error(), "");
-        if (std::find(extra.begin(), extra.end(), "/m") != extra.end()) {
-            ASSERT_TRUE(s->wait_for_text("<Enter> to continue")) << s->dump();
-        } else {
-            // The picture: one key once it is drawn.
-            ASSERT_TRUE(s->wait_until([&] { return s->screen_text().find_first_not_of(" \n") != std::string::npos; }))
-                << s->dump();
-        }
-        s->type_key(VTERM_KEY_ENTER);
-        ASSERT_TRUE(s->wait_for_text("MAIN MENU")) << s->dump();
+    // Starts the program (the text title screen, or the picture) and gets past
+    // the title to the MAIN MENU.
+    void start(bool picture = false) {
+        s = std::make_unique<E2eSession>(launch_on(machine, work, picture));
+        ASSERT_TRUE(to_main_menu(*s));
     }
     // Keys and text go in pieces, so that the program's key queue (256 keys)
     // is never full.
@@ -135,7 +142,7 @@ protected:
 };
 
 TEST_F(ProgramE2e, MainMenuHelpFollowsTheHighlightAndExitEndsWithZero) {
-    start({});   // the picture title screen: one key
+    start(true);   // the picture title screen: one key
     ASSERT_TRUE(s->wait_for_row(3, "  ╔═══════════════════ MAIN MENU ═══════════════════╗")) << s->dump();
     EXPECT_EQ(s->row_text(11), "  ╚═════════════════════════════════════════════════╝");
     EXPECT_EQ(s->row_text(0), std::string(33, ' ') + "Romwright R3.0");
@@ -453,26 +460,12 @@ TEST_F(ProgramE2e, FileDialogNavigation) {
     exit_program();
 }
 
-// The real program on machine, with C: and the start directory at work; the
-// text title screen, or with picture set the picture one.
-E2eLaunch launch_on(const TempMachine& machine, const TempDir& work, bool picture = false) {
-    E2eLaunch launch;
-    launch.program = ROMWRIGHT_BINARY;
-    launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work.path};
-    if (!picture) launch.args.push_back("/m");
-    launch.cwd = work.path;
-    return launch;
-}
-
 // From the title screen through MAIN MENU, Update, the area line `downs` below
 // the first and the file typed in the path entry, to VERIFY IMAGE answered
 // with "Continue with programming".
 testing::AssertionResult start_update(E2eSession& s, int downs, const std::string& file) {
     auto failed = [&](const char* step) { return testing::AssertionFailure() << step << "\n" << s.dump(); };
-    if (!s.wait_until([&] { return s.screen_text().find_first_not_of(" \n") != std::string::npos; }))
-        return failed("no title screen");
-    s.type_key(VTERM_KEY_ENTER);
-    if (!s.wait_for_text("MAIN MENU")) return failed("no MAIN MENU");
+    if (testing::AssertionResult menu = to_main_menu(s); !menu) return menu;
     s.type_key(VTERM_KEY_UP);
     s.type_key(VTERM_KEY_UP);
     s.type_key(VTERM_KEY_ENTER);   // Update
@@ -585,10 +578,7 @@ TEST(ProgramE2eDefault, FirstRunOnTheDefaultMachineEndsWithZero) {
     launch.cwd = home.path;
     launch.env = {{"HOME", home.path}, {"XDG_DATA_HOME", ""}};
     E2eSession s(launch);
-    ASSERT_EQ(s.start_error(), "");
-    ASSERT_TRUE(s.wait_for_text("<Enter> to continue")) << s.dump();
-    s.type_key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(s.wait_for_text("MAIN MENU")) << s.dump();
+    ASSERT_TRUE(to_main_menu(s));
     EXPECT_TRUE(fs::is_directory(home.path + "/.local/share/romwright/machine/A"));
     s.type_key(VTERM_KEY_UP);
     s.type_key(VTERM_KEY_ENTER);

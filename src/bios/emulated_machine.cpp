@@ -232,6 +232,7 @@ void hook_log(void* ctx, const std::string& line) { log_line(self(ctx), line); }
 bool hook_protected(void* ctx) { return self(ctx).config.protected_mode; }
 int hook_drives(void* ctx) { return self(ctx).config.diskette_drives; }
 std::string hook_diskette(void* ctx) { return self(ctx).folder + "/A"; }
+std::string hook_folder(void* ctx) { return self(ctx).folder; }
 
 std::string host_error(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
@@ -353,7 +354,8 @@ bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& er
     }
     m.backend = FlashBackend{&m, do_read_area, do_get_area, do_routine_size, do_check_image,
                              do_get_system, do_call_routine};
-    m.hooks = MachineHooks{&m, hook_log, hook_protected, hook_drives, hook_diskette};
+    m.hooks = MachineHooks{&m, hook_log, hook_protected, hook_drives, hook_diskette,
+                           hook_folder};
     return true;
 }
 

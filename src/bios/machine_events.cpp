@@ -52,6 +52,11 @@ std::string machine_diskette_folder() {
                                                   : std::string();
 }
 
+std::string machine_own_folder() {
+    return (g_hooks && g_hooks->machine_folder) ? g_hooks->machine_folder(g_hooks->ctx)
+                                                 : std::string();
+}
+
 void machine_set_wait_hook(void (*hook)()) { g_wait_hook = hook; }
 
 void machine_sleep(uint64_t ms) {

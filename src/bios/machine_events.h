@@ -13,6 +13,7 @@ struct MachineHooks {
     bool (*protected_mode)(void* ctx);
     int (*diskette_drives)(void* ctx);
     std::string (*diskette_folder)(void* ctx);               // host folder of drive A:
+    std::string (*machine_folder)(void* ctx);                // host folder of the machine itself
 };
 
 void machine_set_hooks(const MachineHooks* hooks);
@@ -28,6 +29,9 @@ void event_alarm(const std::string& reason);   // alarm reason="..."
 bool machine_protected_mode();
 int machine_diskette_drives();
 std::string machine_diskette_folder();   // empty when the machine has none
+// The folder that holds the machine's own files (description, flash contents, event
+// log, lock); empty when there is no machine or the back end keeps none.
+std::string machine_own_folder();
 
 // Machine work that takes real time (an erase, programming) sleeps through
 // machine_sleep: slept in slices of at most MACHINE_WAIT_SLICE_MS, the wait

@@ -10,7 +10,7 @@
 
 namespace {
 
-int16_t file_dialog(FileDialogKind kind, std::string& path) {
+int16_t file_dialog(FileDialogKind kind, std::string& path, SavePathCheck check) {
     std::unique_ptr<FileDialogForm> form(new (std::nothrow) FileDialogForm());
     if (!form) {
         message_box(MSG_ERROR, MSG_DIALOG_NO_MEMORY, MODE_INTERACTIVE);
@@ -33,6 +33,12 @@ int16_t file_dialog(FileDialogKind kind, std::string& path) {
         DialogStep step = file_dialog_step(form.get(), handle, result, &chosen, &message);
         if (message) message_box(MSG_ERROR, message, MODE_INTERACTIVE);
         if (step == DialogStep::CANCELLED) break;
+        if (step == DialogStep::CHOSEN && check) {
+            if (const char* refusal = check(chosen)) {
+                message_box(MSG_ERROR, refusal, MODE_INTERACTIVE);
+                continue;
+            }
+        }
         if (step == DialogStep::CHOSEN) {
             path = chosen;
             answer = SCREEN_ACCEPT;
@@ -45,5 +51,9 @@ int16_t file_dialog(FileDialogKind kind, std::string& path) {
 
 }  // namespace
 
-int16_t open_file_dialog(std::string& path) { return file_dialog(FileDialogKind::OPEN, path); }
-int16_t save_file_dialog(std::string& path) { return file_dialog(FileDialogKind::SAVE, path); }
+int16_t open_file_dialog(std::string& path) {
+    return file_dialog(FileDialogKind::OPEN, path, nullptr);
+}
+int16_t save_file_dialog(std::string& path, SavePathCheck check) {
+    return file_dialog(FileDialogKind::SAVE, path, check);
+}

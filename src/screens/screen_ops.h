@@ -48,7 +48,10 @@ int16_t area_menu(int16_t n, const AreaRecord* table, int16_t mode);
 // File dialogs. On entry path holds a file name or pattern ("*.bio"); on -1 it
 // holds the chosen DOS path (drive letter first), on 0 (cancel) it is empty.
 int16_t open_file_dialog(std::string& path);
-int16_t save_file_dialog(std::string& path);
+// A check of the save-file dialog's answer: null when the path may be taken, else
+// the message to show; the dialog then stays open for another name.
+using SavePathCheck = const char* (*)(const std::string& path);
+int16_t save_file_dialog(std::string& path, SavePathCheck check = nullptr);
 
 // "Data Image Information" of a save: stamps header->timestamp with the current
 // date and time, clears the title, lets the user type it (and change the area

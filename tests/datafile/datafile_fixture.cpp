@@ -58,7 +58,7 @@ const SignalHooks g_signal_hooks{throwing_alarm, nullptr, nullptr};
 
 const std::string* g_diskette = nullptr;
 std::string diskette_folder(void*) { return g_diskette ? *g_diskette : std::string(); }
-const MachineHooks g_machine_hooks{nullptr, nullptr, nullptr, nullptr, diskette_folder};
+const MachineHooks g_machine_hooks{nullptr, nullptr, nullptr, nullptr, diskette_folder, nullptr};
 
 }  // namespace
 

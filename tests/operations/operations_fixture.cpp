@@ -31,7 +31,7 @@ const SignalHooks SIGNAL_HOOKS{on_alarm, on_success, on_reset};
 void log_event(void*, const std::string& line) { g_events.push_back(line); }
 std::string no_folder(void*) { return {}; }
 
-const MachineHooks MACHINE_HOOKS{nullptr, log_event, nullptr, nullptr, no_folder};
+const MachineHooks MACHINE_HOOKS{nullptr, log_event, nullptr, nullptr, no_folder, nullptr};
 
 }  // namespace
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int g_diskettes = 1;
-MachineHooks g_hooks{nullptr, nullptr, nullptr, [](void*) { return g_diskettes; }, nullptr};
+MachineHooks g_hooks{nullptr, nullptr, nullptr, [](void*) { return g_diskettes; }, nullptr, nullptr};
 
 class FileLists : public ::testing::Test {
 protected:

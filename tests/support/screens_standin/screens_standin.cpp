@@ -74,8 +74,20 @@ int16_t open_file_dialog(std::string& path) {
     return file_dialog(ScreenOp::OPEN_FILE_DIALOG, screens_script().open_answers, path);
 }
 
-int16_t save_file_dialog(std::string& path) {
-    return file_dialog(ScreenOp::SAVE_FILE_DIALOG, screens_script().save_answers, path);
+// A refused answer shows the check's message and takes the next queued answer,
+// as the real dialog stays open for another name.
+int16_t save_file_dialog(std::string& path, SavePathCheck check) {
+    const std::string start = path;
+    for (;;) {
+        std::string answer = start;
+        int16_t result = file_dialog(ScreenOp::SAVE_FILE_DIALOG, screens_script().save_answers, answer);
+        const char* refusal = result == SCREEN_ACCEPT && check ? check(answer) : nullptr;
+        if (!refusal) {
+            path = answer;
+            return result;
+        }
+        message_box(MSG_ERROR, refusal, MODE_INTERACTIVE);
+    }
 }
 
 int16_t image_info_dialog(FlashFileHeader* header, int16_t count, const char* file_name) {

@@ -8,8 +8,11 @@
 // Two bounds keep a damaged file from harm: a header whose data_length exceeds
 // the area buffer is an invalid length (the BIOS would read past the buffer), and
 // a chain that names a file a second time is an invalid chain (without that
-// bound a looping chain would be compared for ever). Data bytes behind data_length have no area bytes to match and count as
-// a difference.
+// bound a looping chain would be compared for ever). Data bytes behind
+// data_length have no area bytes to match and count as a difference. A file that
+// holds fewer data bytes than its data_length (cut short by a full disk, or a
+// bare header) is an invalid length, never a pass: the area bytes it lacks were
+// never compared.
 #include "operations/verify.h"
 
 #include <algorithm>
@@ -44,18 +47,20 @@ std::string visit_key(const std::string& path) {
     return full;
 }
 
+enum class Compare : uint8_t { SAME, DIFFERS, SHORT };
+
 // Reads the file's data behind the header and compares it with the first
-// data_length bytes of area. True when a byte differs (or there is data past
-// data_length); a file with fewer data bytes is compared as far as it goes.
-bool data_differs(DosFile& file, const uint8_t* area, uint32_t data_length) {
+// data_length bytes of area: DIFFERS at the first differing byte (or data past
+// data_length), SHORT when the file ends before data_length bytes.
+Compare compare_data(DosFile& file, const uint8_t* area, uint32_t data_length) {
     uint8_t block[COMPARE_BLOCK];
     uint64_t pos = 0;
     for (;;) {
         size_t got = dos_read(file, block, sizeof block);
-        if (got == 0) return false;
+        if (got == 0) return pos < data_length ? Compare::SHORT : Compare::SAME;
         size_t comparable = pos >= data_length ? 0 : size_t(std::min<uint64_t>(got, data_length - pos));
-        if (comparable < got) return true;
-        if (std::memcmp(block, area + pos, comparable) != 0) return true;
+        if (comparable < got) return Compare::DIFFERS;
+        if (std::memcmp(block, area + pos, comparable) != 0) return Compare::DIFFERS;
         pos += got;
     }
 }
@@ -110,7 +115,9 @@ void verify_area() {
             return;
         }
         if (!check_header(header, path, area, MODE_INTERACTIVE, true, false, &chain)) return;
-        if (header_data_length(header) > buffer.size) {
+        const uint64_t file_bytes = dos_file_size(file);
+        const uint64_t held_data = file_bytes > header_bytes ? file_bytes - header_bytes : 0;
+        if (header_data_length(header) > buffer.size || held_data < header_data_length(header)) {
             op_report(MSG_OP_INVALID_LENGTH, MODE_INTERACTIVE, true);
             return;
         }
@@ -118,8 +125,13 @@ void verify_area() {
             op_report(MSG_READ_FAILED, MODE_INTERACTIVE, true);
             return;
         }
-        differs = data_differs(file, buffer.get(), header_data_length(header));
+        const Compare compared = compare_data(file, buffer.get(), header_data_length(header));
         dos_close(file, nullptr);
+        if (compared == Compare::SHORT) {   // the file shrank since its size was taken
+            op_report(MSG_OP_INVALID_LENGTH, MODE_INTERACTIVE, true);
+            return;
+        }
+        differs = compared == Compare::DIFFERS;
         if (header.last_file != 0 || differs) break;
         std::string next;
         if (!header_next_name(header, &next)) {

@@ -237,7 +237,9 @@ TEST_F(RunLoop, PressOnCancelAndReleaseOnOkOnlyMovesTheFocus) {
     const ButtonRec ok = w->buttons[0], cancel = w->buttons[1];
     press(cancel.row, cancel.column + 2);
     then([h] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, 1}, "after the press"); });
-    move(ok.row, ok.column + 1);   // dragged over to OK: the focus stays on Cancel
+    // Dragged over to OK: the focus stays on Cancel. A drag that moved it would
+    // let the release choose OK, a button the press was never on.
+    move(ok.row, ok.column + 1);
     then([h] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, 1}, "after the drag"); });
     release(ok.row, ok.column + 2);
     then([h] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, 0}, "after the release"); });

@@ -111,6 +111,13 @@ int16_t digits(uint32_t n) {
     return d;
 }
 
+// A shown-only text item as wide as its text when the text is longer than the
+// item's length.
+void widen_to_text(ItemDesc& item, const char* text) {
+    const int16_t width = int16_t(std::strlen(text));
+    if (width > item.length) item.length = width;
+}
+
 }  // namespace
 
 void image_info_fill(ImageInfoForm* form, FlashFileHeader* header, int16_t count,
@@ -128,9 +135,10 @@ void image_info_fill(ImageInfoForm* form, FlashFileHeader* header, int16_t count
                              form->next_name};
     link_items(form->items, INFO_ITEMS, values);
     form->items[1].length = std::max<int16_t>(7, digits(form->area_size));
-    // A long name is shown on one row as wide as the form allows.
-    const int16_t name_width = int16_t(std::strlen(form->file_name));
-    if (name_width > form->items[3].length) form->items[3].length = name_width;
+    // A long name (the file name or the next one) is shown whole on one row, as
+    // wide as the form allows.
+    widen_to_text(form->items[3], form->file_name);
+    widen_to_text(form->items[4], form->next_name);
     link_buttons(form->buttons, INFO_BUTTONS);
 
     form->section = SectionDesc{};

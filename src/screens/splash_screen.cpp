@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -255,12 +256,17 @@ void text_splash_on(std::FILE* out, std::FILE* in) {
 }
 
 void text_splash() {
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    // The terminal's echo is off while the title waits: what is typed (and the
+    // line feed of Enter) would otherwise be written over the title.
+    termios before{};
+    const bool terminal = isatty(STDOUT_FILENO) != 0 && tcgetattr(STDOUT_FILENO, &before) == 0;
     if (terminal) {
         tty_arm(STDOUT_FILENO, -1);
+        tty_enter_quiet(STDOUT_FILENO);
     }
     text_splash_on(stdout, stdin);
     if (terminal) {
+        tcsetattr(STDOUT_FILENO, TCSADRAIN, &before);
         tty_disarm();
     }
 }

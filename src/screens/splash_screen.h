@@ -60,5 +60,6 @@ std::string text_splash_restore();
 void text_splash_on(std::FILE* out, std::FILE* in);
 
 // text_splash_on with standard output and input; while it waits on a terminal,
-// an ending signal still gives the terminal back.
+// the terminal's echo is off (nothing typed shows on the title) and an ending
+// signal still gives the terminal back, echo included.
 void text_splash();

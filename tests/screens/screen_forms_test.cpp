@@ -261,4 +261,23 @@ TEST_F(ScreenForms, ImageInformationStampsAndClearsTheHeader) {
     form_destroy(h);
 }
 
+// Both names are shown whole, however long: the 16 bytes of the next file
+// name's field carry no terminator when they are all used.
+TEST_F(ScreenForms, ImageInformationShowsBothFileNamesWhole) {
+    for (const char* name : {"abcdefghij.bio", "abcdefghijk.bi1", "abcdefghijkl.bi1"}) {
+        SCOPED_TRACE(name);
+        const size_t length = std::strlen(name);
+        FlashFileHeader header{};
+        std::memcpy(header.next_file_name, name, length);
+        ImageInfoForm form;
+        image_info_fill(&form, &header, 2, name);
+        int16_t h = image_info_open(&form);
+        DumpRect r = window_rect(h);
+        EXPECT_TRUE(screen_text_is({std::string("       Filename:      ") + name + " ",
+                                    std::string("  Next Filename:      ") + name + " "},
+                                   {r.row + 10, r.column + 1, 2, int(22 + length + 1)}));
+        form_destroy(h);
+    }
+}
+
 }  // namespace

@@ -128,23 +128,33 @@ TEST(SplashPty, PictureUntilOneKeyThenTheTerminalAsItWas) {
 }
 
 TEST(SplashPty, EndingSignalWhileWaitingGivesTheTerminalBack) {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        PictureFolder folder;
-        SplashChild child(0, folder.dir.path, "xterm-256color");
-        ASSERT_TRUE(child.seen("\x1b[?1049h"));
-        child.settle();
-        termios raw{};
-        ASSERT_EQ(tcgetattr(child.master, &raw), 0);
-        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
-        kill(child.pid, signal);
-        const int status = child.wait_status();
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), signal);
-        EXPECT_NE(child.output.find("\x1b[?1049l"), std::string::npos);
-        termios after{};
-        ASSERT_EQ(tcgetattr(child.master, &after), 0);
-        EXPECT_EQ(after.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
+    // The picture waits in raw mode; the text title screen reads a whole line
+    // with the echo off.
+    struct Case {
+        const char* name;
+        uint16_t options;
+        tcflag_t waiting;   // ICANON and ECHO while it waits
+    };
+    const Case cases[] = {{"picture", 0, 0}, {"/m", 0x01, ICANON}};
+    for (const Case& c : cases) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + strsignal(signal));
+            PictureFolder folder;
+            SplashChild child(c.options, folder.dir.path, "xterm-256color");
+            ASSERT_TRUE(child.seen("\x1b[?1049h"));
+            child.settle();
+            termios raw{};
+            ASSERT_EQ(tcgetattr(child.master, &raw), 0);
+            EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), c.waiting);
+            kill(child.pid, signal);
+            const int status = child.wait_status();
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_NE(child.output.find("\x1b[?1049l"), std::string::npos);
+            termios after{};
+            ASSERT_EQ(tcgetattr(child.master, &after), 0);
+            EXPECT_EQ(after.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
+        }
     }
 }
 
@@ -169,6 +179,7 @@ TEST(SplashPty, TextTitleScreenWithMonochromeOrABadPicture) {
         SCOPED_TRACE(c.name);
         SplashChild child(c.options, c.folder, c.term);
         ASSERT_TRUE(child.seen(text_splash_screen()));
+        child.type("abc");
         child.settle(200);
         EXPECT_EQ(child.output.find(DONE_MARK), std::string::npos) << "ended before Enter";
         child.type("\r");
@@ -176,7 +187,9 @@ TEST(SplashPty, TextTitleScreenWithMonochromeOrABadPicture) {
         const int status = child.wait_status();
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_NE(child.output.find(text_splash_restore()), std::string::npos);
+        // Nothing typed shows: neither the letters nor the line feed of Enter.
+        const size_t screen = child.output.find(text_splash_screen());
+        EXPECT_EQ(child.output.substr(screen + text_splash_screen().size()), text_splash_restore() + DONE_MARK);
     }
 }
 

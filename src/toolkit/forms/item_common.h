@@ -67,9 +67,12 @@ enum class EditWait {
     EVENT,     // another event came: the handler leaves with it
 };
 
-// The top of every turn of the text, number, date and time handlers: leaves a
-// changed flag-20h item, else puts the cursor on cursor_column (editable items
-// only) and reads the next event into *result.
+// The top of every turn of the text, number, date and time handlers: puts the
+// cursor on cursor_column (editable items only), then leaves a changed
+// flag-20h item or reads the next event into *result. The cursor moves first
+// so that a flag-20h item left after a typed character has the cursor after
+// that character: the next activation starts where the cursor stands and the
+// typing goes on there instead of over the character just typed.
 EditWait item_edit_wait(const ItemContext& ctx, bool read_only, int16_t row, int16_t cursor_column,
                         RunResult* result);
 

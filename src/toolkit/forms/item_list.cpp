@@ -315,9 +315,9 @@ Next on_mouse(ListRun& l, int16_t code) {
             flip_mark(l, l.first() + g_forms.hit_index, false);
         return Next::STAY;
     case HIT_LIST_UP:
-        // An arrow steps on the press and on each repeat while it is held; the
-        // release that ends the click steps no further.
-        if (ev.code == EV_LEFT_UP) return Next::STAY;
+        // An arrow steps on the press, on each repeat while it is held and on
+        // the release, as the arrows of the form's and the help window's scroll
+        // bars do: one click is two steps on every scroll bar of the toolkit.
         if (l.first() > 0) {
             l.first()--;
             if (l.bar() <= l.g.top + l.g.lines - 2) l.bar()++;
@@ -327,7 +327,6 @@ Next on_mouse(ListRun& l, int16_t code) {
         }
         return edge(l, END_LIST_UP_ARROW);
     case HIT_LIST_DOWN:
-        if (ev.code == EV_LEFT_UP) return Next::STAY;
         if (l.first() + l.g.lines < l.count()) {
             l.first()++;
             if (l.bar() > l.g.top) l.bar()--;

@@ -70,7 +70,8 @@ void run_number_item(int16_t window, RunResult* result) {
     ed.last_column = static_cast<int16_t>(place.column + ed.width - 1);
     ItemValueRef ref = item_value_ref(d);
     format_value(&ref, ed.text);
-    // The cursor starts where the user clicked, but never beyond the end of the text.
+    // The cursor starts where the user clicked, but never beyond the end of the
+    // text: a digit typed past it would stand after a gap that ends the number.
     ed.cursor_column = item_start_column(ed.row, ed.first_column, ed.last_column);
     ed.position = std::min<int16_t>(static_cast<int16_t>(ed.cursor_column - ed.first_column), length_of(ed));
     ed.cursor_column = static_cast<int16_t>(ed.first_column + ed.position);

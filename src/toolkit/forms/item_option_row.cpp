@@ -72,13 +72,15 @@ void point_mark(RowRun& r) {
     }
 }
 
-// The bar from the current option to option `to`; a radio row's choice goes with it.
+// The bar from the current option to option `to`; with `choose`, a radio row's
+// sign and value go with it (Home and End). That jump moves the choice without
+// counting as a change: the item is not marked changed, the value changed flag
+// stays as it was and a row with flag 20h goes on running.
 void move_to(RowRun& r, int to, bool choose) {
     set_bar(r, r.current(), false);
     if (r.radio && choose) {
         write_sign(r, r.current(), false);
         r.chosen() = static_cast<int16_t>(to);
-        item_mark_changed(r.ctx);
         write_sign(r, to, true);
     }
     r.current() = static_cast<int16_t>(to);

@@ -270,7 +270,8 @@ void run_text_item(int16_t window, RunResult* result) {
             break;
         case EditStep::HELP:
             item_help_key(ctx, result);
-            // A help window left open over the field (Alt-F6) stops the editing.
+            // A help window left open over the field (Alt-F6) stops the editing:
+            // keys would otherwise change text that the box hides.
             if (item_help_covers()) {
                 item_pass_one_event(window, result);
                 return;

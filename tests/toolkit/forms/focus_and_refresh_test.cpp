@@ -1,6 +1,7 @@
 // The focus bar, the button focus, the live clock and form_refresh_item.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "support/forms_fixture.h"
@@ -142,6 +143,64 @@ TEST_F(FocusAndRefresh, LiveClockCountsEverySecondAndIsDrawnUnlessBeingEdited) {
 
     tick_live_clock(h, 0);   // no live-clock flag
     EXPECT_EQ(plain.second, 3);
+}
+
+// A live clock that the help window (or its shadow row) lies over counts on
+// but is not drawn: the box stays whole. One on a row clear of the box, or
+// wholly left of it, is drawn.
+TEST_F(FocusAndRefresh, LiveClockUnderTheHelpWindowIsNotDrawn) {
+    struct Case {
+        const char* name;
+        int16_t row;      // screen row
+        int16_t column;   // screen column of the value
+        bool drawn;
+    };
+    // A two-line help text puts the box on rows 17 to 22 of the bottom, its
+    // shadow on row 23, from column 22.
+    const Case cases[] = {
+        {"the row above the box", 16, 30, true},
+        {"the box's top row", 17, 30, false},
+        {"the shadow row", 23, 30, false},
+        {"left of the box", 18, 4, true},
+        {"its last column next to the box", 18, 14, false},
+    };
+    char text[2] = "x";
+    ItemDesc first{.type = ITEM_TEXT, .label_row = 0, .value_row_offset = 0, .length = 1, .value = text};
+    std::array<TimeValue, std::size(cases)> clocks{};
+    std::array<ItemDesc, std::size(cases)> items{};
+    ItemDesc* previous = &first;
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i] = ItemDesc{.type = ITEM_TIME, .label_row = static_cast<int16_t>(cases[i].row - 1),
+                            .label_column = static_cast<int16_t>(cases[i].column - 1), .value_row_offset = 0, .value = &clocks[i],
+                            .flags = ITEM_FLAG_LIVE_CLOCK};
+        previous->next = &items[i];
+        previous = &items[i];
+    }
+    SectionDesc sec{.items = &first};
+    int16_t h = form_create(WIN_SCREEN, 0, nullptr, &sec, nullptr);
+    ASSERT_EQ(form_show(h), 0);
+    const WindowRec* w = form_window(h);
+    g_forms.help.text = "first\nsecond";
+    help_toggle(h, 0, 0, 79);
+    ASSERT_EQ(g_forms.help.top, 17);
+    ASSERT_EQ(g_forms.help.height, 6);
+    ASSERT_EQ(g_forms.help.left, 22);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const ScreenRect r = item_value_rect(*w, static_cast<int16_t>(i + 1));
+        ASSERT_EQ(r.row, c.row);
+        ASSERT_EQ(r.column, c.column);
+        const DumpRect at{r.row, r.column, 1, 8};
+        const std::vector<std::string> before = screen_dump_text(at);
+        tick_live_clock(h, static_cast<int16_t>(i + 1));
+        EXPECT_EQ(clocks[i].second, 1) << "the clock counts in any case";
+        if (c.drawn) EXPECT_TRUE(screen_text_is({"00:00:01"}, at));
+        else EXPECT_TRUE(screen_text_is(before, at));
+    }
+    help_close(h);
+    tick_live_clock(h, 2);
+    EXPECT_TRUE(screen_text_is({"00:00:02"}, DumpRect{17, 30, 1, 8})) << "drawn again once the box is gone";
 }
 
 TEST_F(FocusAndRefresh, RefreshReadsTheItemAgainAndKeepsAListsSelectionInRange) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,68 @@ TEST_F(FormScroll, ScrollBarArrowsAndTrack) {
     then([w] { EXPECT_EQ(w->scroll_top, 6); });
     run_to_escape(h);
     EXPECT_EQ(form_destroy(h), 0);
+}
+
+// A field with flag 2000h ends the run with 24 whenever the focus leaves it:
+// by Up and Down, by a page, by Ctrl-Home and Ctrl-End, and when a step of the
+// scroll bar's arrows takes it out of view. A jump of the track hands the focus
+// to the first field in view without ending the run.
+TEST_F(FormScroll, LeavingAFieldWithFlag2000hEndsWith24ByEveryWay) {
+    using Act = std::function<void(FormScroll&, const WindowRec&)>;
+    const auto keys = [](std::vector<uint16_t> codes) {
+        return Act([codes](FormScroll& t, const WindowRec&) {
+            for (uint16_t k : codes) t.key(k);
+        });
+    };
+    const auto down_arrow = [](FormScroll& t, const WindowRec& w) { t.click(w.last_client_row, w.right_inner_column); };
+    const auto up_arrow = [](FormScroll& t, const WindowRec& w) { t.click(w.first_client_row, w.right_inner_column); };
+    struct Case {
+        const char* name;
+        int16_t flagged;     // the field with flag 2000h
+        Act reach;           // gets the focus to it
+        Act leave;
+        int16_t code;
+        int16_t item;        // the focus afterwards
+    };
+    const Case cases[] = {
+        {"Down", 0, keys({}), keys({KEY_DOWN}), 24, 1},
+        {"Up", 1, keys({KEY_DOWN}), keys({KEY_UP}), 24, 0},
+        {"PgDn", 0, keys({}), keys({KEY_PGDN}), 24, 13},
+        {"PgUp", 29, keys({KEY_CTRL_END}), keys({KEY_PGUP}), 24, 14},
+        {"Ctrl-End", 0, keys({}), keys({KEY_CTRL_END}), 24, 29},
+        {"Ctrl-Home", 29, keys({KEY_CTRL_END}), keys({KEY_CTRL_HOME}), 24, 0},
+        // Field 0 is on content row 2: the third one-row step takes it out of view.
+        {"down arrow", 0, keys({}), [&](FormScroll& t, const WindowRec& w) { down_arrow(t, w); down_arrow(t, w); },
+         24, 1},
+        {"up arrow", 29, keys({KEY_CTRL_END}), up_arrow, 24, 28},
+        {"track", 0, keys({}),
+         [](FormScroll& t, const WindowRec& w) { t.click(w.first_client_row + 1 + 13, w.right_inner_column); },
+         0, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh toolkit: a step an earlier case left untaken goes with it.
+        toolkit_shutdown();
+        start_screen(25);
+        ASSERT_EQ(toolkit_startup(0), 0);
+        const int untaken_before = steps_left();
+        TallForm f;
+        f.items[size_t(c.flagged)].flags = ITEM_FLAG_END_ON_LEAVE;
+        int16_t h = form_create(WIN_DIALOG, 0, "TALL", &f.section, &f.cancel);
+        ASSERT_EQ(form_show(h), 0);
+        const WindowRec& w = *form_window(h);
+        c.reach(*this, w);
+        then([&w, c] { ASSERT_EQ(w.current_item, c.flagged); });
+        c.leave(*this, w);
+        key(KEY_ESC);
+        RunResult r{};
+        EXPECT_EQ(form_run(h, &r), 0);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(w.current_item, c.item);
+        // A run that ends with 24 leaves the closing Esc untaken.
+        EXPECT_EQ(steps_left() - untaken_before, c.code == 24 ? 1 : 0);
+        EXPECT_EQ(form_destroy(h), 0);
+    }
 }
 
 // Options bit 0: entering another section scrolls the whole section into view

@@ -144,6 +144,9 @@ TEST_F(HitTest, DoubleClicksAreTwoPressAndReleasePairsOnOneObject) {
         {"press on one line, release on another: the count starts again at the release",
          {{D, LINE_0, HIT_LINE}, {U, LINE_1, HIT_LINE}, {D, LINE_1, HIT_LINE}, {U, LINE_1, HIT_LINE},
           {D, LINE_1, HIT_LINE}, {U, LINE_1, HIT_DOUBLE}}},
+        // A press or release on anything else between the two clicks breaks
+        // the pair: the user turned to something else, so they are two single
+        // clicks, not a double click on the item.
         {"a click on a button in between",
          {{D, ITEM_A, HIT_ITEM}, {U, ITEM_A, HIT_ITEM}, {D, BUTTON, HIT_BUTTON}, {U, BUTTON, HIT_BUTTON},
           {D, ITEM_A, HIT_ITEM}, {U, ITEM_A, HIT_ITEM}}},

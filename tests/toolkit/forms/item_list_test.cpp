@@ -307,11 +307,12 @@ TEST_F(ListItem, UpArrowAndTrackScroll) {
     keys({KEY_TAB});
     run();
     EXPECT_EQ(rec(0).first_entry, 5);
+    // The up arrow steps on the press and again on the release.
     press(line_row(0, 0), bar_column);
     release(line_row(0, 0), bar_column);
     keys({KEY_TAB});
     run();
-    EXPECT_EQ(rec(0).first_entry, 4);
+    EXPECT_EQ(rec(0).first_entry, 3);
     EXPECT_EQ(selected, 5) << "the bar stays on its entry";
 }
 
@@ -331,7 +332,7 @@ TEST_F(ListItem, PressOnTheArrowOfAListWithoutTheFocusStepsIt) {
     RunResult result = press_event;
     cursor_hide();
     item_dispatch(handle, &result);
-    EXPECT_EQ(rec(1).first_entry, 1) << "one step for the press, none for the release";
+    EXPECT_EQ(rec(1).first_entry, 2) << "one step for the press, one for the release";
 }
 
 TEST_F(ListItem, CheckListEnterSpaceAndDoubleClick) {

@@ -82,6 +82,29 @@ TEST_F(NumberItem, KeysTable) {
     }
 }
 
+// A click right of the digits puts the cursor just after them, not where it was
+// clicked: a digit typed there joins the number instead of standing after a
+// gap that would end the number before it.
+TEST_F(NumberItem, ClickPastTheDigitsTypesRightAfterThemSoTheNumberHasNoGap) {
+    struct Click {
+        int column;       // in the field
+        uint16_t after;   // typing "3" there
+    };
+    for (Click c : {Click{1, 13}, Click{2, 123}, Click{5, 123}}) {
+        SCOPED_TRACE(c.column);
+        restart();
+        set_insert_flag(0);
+        uint16_t value = 12;
+        ItemDesc item{.type = ITEM_UINT, .length = 6, .value = &value};
+        show({&item});
+        focus(0);
+        cursor_move(place(0).row, place(0).column + c.column);
+        keys({key_of('3'), KEY_TAB});
+        run();
+        EXPECT_EQ(value, c.after);
+    }
+}
+
 TEST_F(NumberItem, AutoAdvanceAfterTheLastColumn) {
     uint16_t value = 0;
     ItemDesc item{.type = ITEM_UINT, .length = 2, .value = &value, .flags = ITEM_FLAG_AUTO_ADVANCE};

@@ -70,6 +70,41 @@ TEST_F(OptionRow, KeysMoveTheBarAndTheRadioChoice) {
     }
 }
 
+// Home and End jump the radio choice to an end without counting as a change: a
+// row with flag 20h runs on, and the value changed flag stays clear. Left and
+// Right are changes.
+TEST_F(OptionRow, RadioRowHomeAndEndMoveTheChoiceOnly) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> keys;
+        int16_t chosen;
+        uint16_t left_with;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"End", {KEY_END, KEY_TAB}, 2, KEY_TAB, false},
+        {"End then Home", {KEY_END, KEY_HOME, KEY_TAB}, 0, KEY_TAB, false},
+        {"Right ends the run at once", {KEY_RIGHT, KEY_TAB}, 1, KEY_RIGHT, true},
+        {"End then Left", {KEY_END, KEY_LEFT, KEY_TAB}, 1, KEY_LEFT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        chosen = 0;
+        ItemDesc row{.type = ITEM_RADIOROW, .value = &chosen, .data = "One\nTwo\nSix",
+                     .flags = ITEM_FLAG_END_ON_CHANGE};
+        show({&row});
+        focus(0);
+        for (uint16_t k : c.keys) keys({k});
+        EXPECT_EQ(run().key, c.left_with);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(rec(0).changed, c.changed ? -1 : 0);
+        EXPECT_EQ((row.flags & ITEM_FLAG_CHANGED) != 0, c.changed);
+        std::string shown = value_text(0);
+        EXPECT_EQ(shown.find(BULLET), static_cast<size_t>(c.chosen) * 8) << shown;
+    }
+}
+
 TEST_F(OptionRow, ClickChoosesOnTheReleaseAndDoubleClickEndsWith21) {
     ItemDesc row{.type = ITEM_RADIOROW, .value = &chosen, .data = "One\nTwo\nSix"};
     show({&row});

@@ -119,7 +119,10 @@ TEST_F(TextItem, FieldIsInTheFocusColourAndLeavesTheCursorHome) {
     EXPECT_EQ(cursor(), std::make_pair(int{place(0).row}, int{place(0).column}));
 }
 
-TEST_F(TextItem, ItemLeavesBeforeTheNextKeyOnceChangedWithFlag20h) {
+// The item leaves with the cursor after the character just typed, not on it:
+// the next activation starts at the cursor, so typing one character per run
+// builds the text instead of overwriting its last character.
+TEST_F(TextItem, ItemLeavesOnceChangedWithFlag20hWithTheCursorWhereTypingGoesOn) {
     char buffer[11] = "";
     ItemDesc item{.type = ITEM_TEXT, .length = 10, .value = buffer, .flags = ITEM_FLAG_END_ON_CHANGE};
     show({&item});
@@ -129,6 +132,7 @@ TEST_F(TextItem, ItemLeavesBeforeTheNextKeyOnceChangedWithFlag20h) {
     EXPECT_STREQ(buffer, "a");
     EXPECT_EQ(rec(0).changed, -1);
     EXPECT_EQ(result.key, key_of('a'));
+    EXPECT_EQ(cursor(), std::make_pair(int{place(0).row}, place(0).column + 1));
     // The next activation starts unchanged and takes the next key.
     run();
     EXPECT_STREQ(buffer, "ab");
@@ -309,8 +313,10 @@ namespace {
 class TextUnderHelp : public ItemsWithToolkit {};
 
 // Ten lines of help for a wide field low on a 25-row screen: the box needs
-// ten rows, goes to the top and comes down over the field.
-TEST_F(TextUnderHelp, FieldUnderTheHelpWindowIsNotEdited) {
+// ten rows, goes to the top and comes down over the field. The editing stops
+// as soon as the box is left open over the field, not only at the next
+// activation: keys would otherwise change text that the box hides.
+TEST_F(TextUnderHelp, FieldUnderTheHelpWindowIsNotEditedSinceTheBoxHidesIt) {
     char buffer[31] = "abc";
     ItemDesc item{.type = ITEM_TEXT, .label_row = 9, .length = 30, .value = buffer,
                   .help = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10"};

@@ -237,7 +237,9 @@ TEST_F(RunLoop, PressOnCancelAndReleaseOnOkOnlyMovesTheFocus) {
     const ButtonRec ok = w->buttons[0], cancel = w->buttons[1];
     press(cancel.row, cancel.column + 2);
     then([h] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, 1}, "after the press"); });
-    move(ok.row, ok.column + 1);   // dragged over to OK: the focus stays on Cancel
+    // Dragged over to OK: the focus stays on Cancel. A drag that moved it would
+    // let the release choose OK, a button the press was never on.
+    move(ok.row, ok.column + 1);
     then([h] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, 1}, "after the drag"); });
     release(ok.row, ok.column + 2);
     then([h] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, 0}, "after the release"); });
@@ -297,6 +299,96 @@ TEST_F(RunLoop, AllDisplayOnlyItemsKeepTheFocusOnTheButtons) {
     EXPECT_EQ(r.code, -1);
     EXPECT_EQ(steps_left(), 0);
     EXPECT_EQ(form_destroy(h), 0);
+}
+
+// Buttons over three rows under one entry field. Up and Down move the button
+// focus to the button of the row above or below that starts nearest the
+// current one's column, from the first row round to the last and back.
+TEST_F(RunLoop, UpAndDownMoveBetweenButtonRows) {
+    char name[9] = "";
+    ItemDesc field{.type = ITEM_TEXT, .label_row = 0, .value_row_offset = 0, .length = 8, .value = name};
+    SectionDesc section{.text = "A window forty columns wide for buttons.", .items = &field};
+    std::array<ButtonDesc, 5> buttons{{
+        {.label = "Button one", .code = 1}, {.label = "Button two", .code = 2},
+        {.label = "The third button", .code = 3}, {.label = "Fourth button, wider", .code = 4},
+        {.label = "Button five", .code = 5, .key = KEY_ESC},
+    }};
+    for (size_t i = 0; i + 1 < buttons.size(); ++i) buttons[i].next = &buttons[i + 1];
+    int16_t h = form_create(WIN_DIALOG, 0, nullptr, &section, &buttons[0]);
+    ASSERT_EQ(form_show(h), 0);
+    const WindowRec* w = form_window(h);
+    // The layout the cases rely on: buttons one and two on the first row, the
+    // third alone on the second, the fourth and the fifth on the third.
+    ASSERT_EQ(w->button_rows, 3);
+    const int first = w->last_client_row + 2;
+    const int x = w->left + 2;
+    ASSERT_EQ(std::vector<int>({w->buttons[0].row, w->buttons[1].row, w->buttons[2].row, w->buttons[3].row,
+                                w->buttons[4].row}),
+              std::vector<int>({first, first, first + 1, first + 2, first + 2}));
+    ASSERT_EQ(std::vector<int>({w->buttons[0].column, w->buttons[1].column, w->buttons[2].column,
+                                w->buttons[3].column, w->buttons[4].column}),
+              std::vector<int>({x, x + 14, x, x, x + 24}));
+    struct Case {
+        uint16_t key;
+        int16_t button;   // with the focus afterwards
+    };
+    const Case cases[] = {
+        {KEY_DOWN, 2},    // the first to the third, below it
+        {KEY_DOWN, 3},    // the third to the fourth, in the same column
+        {KEY_DOWN, 0},    // the last row round to the first
+        {KEY_UP, 3},      // and back up round to the last
+        {KEY_RIGHT, 4},   // the fifth, 24 columns in
+        {KEY_UP, 2},      // only the third on the row above
+        {KEY_RIGHT, 3},
+        {KEY_RIGHT, 4},
+        {KEY_DOWN, 1},    // the second (14 columns in) is nearer than the first
+    };
+    key(KEY_TAB);   // from the field to the first button
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        key(cases[i].key);
+        const int16_t want = cases[i].button;
+        const std::string where = "after key " + std::to_string(i);
+        then([h, want, where] { expect_focus(h, {STATE_BUTTON_FOCUS, 0, want}, where.c_str()); });
+    }
+    RunResult r = run_to_escape(h);
+    EXPECT_EQ(r.code, 5);
+    EXPECT_EQ(form_destroy(h), 0);
+}
+
+// Two buttons with the same key: the first in the list is the one chosen.
+TEST_F(RunLoop, DuplicateHotKeysChooseTheFirstButton) {
+    struct Case {
+        const char* name;
+        uint16_t key;
+        int16_t code;
+    };
+    const Case cases[] = {
+        {"Alt-R", 0x1300, 3},
+        {"Esc", KEY_ESC, 5},
+        {"Enter (the field passes it on)", KEY_ENTER, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryForm f;
+        f.field.flags = 0;   // Enter on the field goes to the hot-key table
+        ButtonDesc other_ok{.label = "Also OK", .code = 2, .key = KEY_ENTER};
+        ButtonDesc retry{.label = "~Retry", .code = 3, .key = 0x1300};
+        ButtonDesc again{.label = "~Again", .code = 4, .key = 0x1300};
+        ButtonDesc stop{.label = "Stop", .code = 5, .key = KEY_ESC};
+        f.ok.code = 1;
+        f.ok.next = &other_ok;
+        other_ok.next = &retry;
+        retry.next = &again;
+        again.next = &stop;
+        stop.next = &f.cancel;   // Esc again, last
+        int16_t h = form_create(WIN_DIALOG, 0, "OPEN", &f.section, &f.ok);
+        ASSERT_EQ(form_show(h), 0);
+        key(c.key);
+        RunResult r{};
+        EXPECT_EQ(form_run(h, &r), 0);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(form_destroy(h), 0);
+    }
 }
 
 TEST_F(RunLoop, CoveredOrUnshownWindowIsRefusedAndTheRecordLeftAlone) {

@@ -41,7 +41,7 @@ struct TtyDevice {
     int out_fd = -1;
     int wake_fd = -1;
     termios saved{};
-    termios raw{};
+    termios raw{};   // the modes set while armed: raw, or quiet (echo off)
     bool have_modes = false;
     char restore[2][RESTORE_MAX]{};
     size_t restore_len[2]{};
@@ -351,6 +351,21 @@ bool tty_enter_raw(int fd) {
     modes.c_cflag |= CS8;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
+    g_tty.raw = modes;
+    if (tcsetattr(fd, TCSADRAIN, &modes) != 0) {
+        return false;
+    }
+    g_tty.have_modes = true;
+    return true;
+}
+
+bool tty_enter_quiet(int fd) {
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0) {
+        return false;
+    }
+    g_tty.saved = modes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
     g_tty.raw = modes;
     if (tcsetattr(fd, TCSADRAIN, &modes) != 0) {
         return false;

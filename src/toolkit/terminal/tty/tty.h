@@ -67,6 +67,10 @@ PresenterState* tty_presenter();
 // no signals from Ctrl-C / Ctrl-Z / Ctrl-\, 8-bit, no output processing).
 // False when fd is not a tty.
 bool tty_enter_raw(int fd);
+// Saves the tty's modes and switches its echo off, line editing and signals
+// left on: a line is still handed over whole when Enter comes, but nothing
+// typed shows. The restore puts the saved modes back. False when fd is not a tty.
+bool tty_enter_quiet(int fd);
 // Arms the restore: the handlers for INT TERM QUIT HUP ABRT SEGV BUS FPE ILL PIPE
 // (on an alternate signal stack: restore, then the signal again with its default
 // action), TSTP (restore, stop) and CONT (raw mode and set-up bytes again, then a

@@ -17,8 +17,9 @@ void success_signal();
 // Returns only when a test hook lets it.
 void reset_machine();
 
-// The hold on the signals that end a run (hang-up, interrupt, quit, terminate)
-// while an update writes the area: a terminal closed or a kill during the erase
+// The hold on the signals that end a run from outside (hang-up, interrupt, quit,
+// terminate, the user signals, the timers and limits: ENDING_SIGNALS) while an
+// update writes the area, from the erase call on: a terminal closed or a kill during the erase
 // and the programming would leave the area erased or half programmed. The first
 // signal that comes meanwhile is kept back and takes its course when the hold ends:
 // after the last write, or as soon as a message is shown or the alarm sounds

@@ -26,6 +26,7 @@
 #include "screens/screen_ops.h"
 #include "screens/splash_screen.h"
 #include "screens/ui_frame.h"
+#include "toolkit/terminal/tty/ending_signals.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
@@ -132,8 +133,10 @@ int run_interactive() {
 }  // namespace
 
 int romwright_main(int argc, char** argv) {
-    // A file-size limit must show up as a full disk, not end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A file-size limit must show up as a full disk, and a pipe with no reader as
+    // a failed write, not end the program; the same signals sent from outside
+    // still end it.
+    own_write_signals_install();
     program_state_reset();
     CommandLine cmd;
     switch (read_options(argc, argv, cmd)) {

@@ -580,6 +580,37 @@ TEST(ProgramE2eSlow, AFailedEraseCanStillBeEndedBySignal) {
     }
 }
 
+// Two programs on one machine folder would erase and program the same flash in
+// turns. The second is refused with one line naming the folder and the first
+// one's process id, status 1, also when the machine asks for the unattended
+// update (no alarm: nothing was tried). The lock goes with the process: once the
+// first is killed, the machine is free again.
+TEST(ProgramE2eLock, ASecondProgramOnTheSameMachineIsRefused) {
+    TempMachine machine(standard_toml());
+    TempDir work;
+    E2eSession first(launch_on(machine, work));
+    ASSERT_TRUE(to_main_menu(first));
+    const std::string in_use = machine.folder() + ": the machine is in use by process " +
+                               std::to_string(first.pid()) + " (it holds romwright.lock)\n";
+    for (const char* system_extra : {"", "automatic_request = 1\n"}) {
+        SCOPED_TRACE(system_extra);
+        write_file(machine.file("machine.toml"), standard_toml(system_extra));
+        const ProgramRun second = run_program({"--machine=" + machine.folder()}, work.path, "", "", 5000);
+        EXPECT_EQ(second.status, 1);
+        EXPECT_EQ(second.out, in_use);
+    }
+    EXPECT_EQ(read_file(machine.file("events.log")), "") << "the second program worked on the machine";
+
+    first.send_signal(SIGKILL);
+    ASSERT_TRUE(first.wait_exit()) << first.dump();
+    write_file(machine.file("machine.toml"), standard_toml());
+    const ProgramRun third = run_program({"--machine=" + machine.folder()}, work.path);
+    EXPECT_EQ(third.status, 1);
+    EXPECT_EQ(third.out,
+              "romwright: the interactive run needs a terminal: standard input is not one and "
+              "/dev/tty cannot be opened\n");
+}
+
 // The README's first command: no --machine, the default machine is made on the
 // first run, and a normal run ends with status 0.
 TEST(ProgramE2eDefault, FirstRunOnTheDefaultMachineEndsWithZero) {

@@ -16,6 +16,7 @@
 
 #include "bios/machine_events.h"
 #include "toolkit/terminal/time/speaker.h"
+#include "toolkit/terminal/tty/ending_signals.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
@@ -25,16 +26,19 @@ constexpr long BEEP_OFF_MS = 200;
 
 const SignalHooks* g_hooks = nullptr;
 
-// The signals a flash write hold keeps back, the actions it replaced and the
-// first signal that came meanwhile. The hold changes the actions rather than
-// the signal mask: a mask is per thread, and a library's helper thread would
-// take the signal and end the process.
-constexpr int HELD_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// A flash write hold keeps back every signal that would end the run from
+// outside; it keeps the actions it replaced and the first signal that came
+// meanwhile. The hold changes the actions rather than the signal mask: a mask is
+// per thread, and a library's helper thread would take the signal and end the
+// process.
 bool g_hold_on = false;
-struct sigaction g_actions_before_hold[std::size(HELD_SIGNALS)];
+struct sigaction g_actions_before_hold[std::size(ENDING_SIGNALS)];
 volatile sig_atomic_t g_held_signal = 0;
 
-void keep_signal(int sig) {
+void keep_signal(int sig, siginfo_t* info, void*) {
+    // The kernel's answer to an own write is no request to end: the write fails
+    // and the update reports it.
+    if (signal_answers_own_write(sig, info)) return;
     if (g_held_signal == 0) g_held_signal = sig;
 }
 
@@ -44,10 +48,12 @@ struct Speaker {
 };
 
 volatile sig_atomic_t g_console_fd = -1;
+struct sigaction g_actions_before_speaker[std::size(ENDING_SIGNALS)];
 
 // A tone must not outlive the process: a signal that ends the alarm turns the
 // console speaker off first.
-void silence_and_reraise(int sig) {
+void silence_and_reraise(int sig, siginfo_t* info, void*) {
+    if (signal_answers_own_write(sig, info)) return;
     speaker_off(g_console_fd, true);
     signal(sig, SIG_DFL);
     raise(sig);
@@ -60,7 +66,12 @@ Speaker open_speaker() {
     if (speaker_is_console(s.fd)) {
         s.console = true;
         g_console_fd = s.fd;
-        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) signal(sig, silence_and_reraise);
+        struct sigaction silence{};
+        silence.sa_sigaction = silence_and_reraise;
+        sigemptyset(&silence.sa_mask);
+        silence.sa_flags = SA_SIGINFO;
+        for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+            sigaction(ENDING_SIGNALS[i], &silence, &g_actions_before_speaker[i]);
     }
     return s;
 }
@@ -69,7 +80,8 @@ void close_speaker(Speaker& s) {
     if (s.fd >= 0) close(s.fd);
     if (s.console) {
         g_console_fd = -1;
-        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+        for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+            sigaction(ENDING_SIGNALS[i], &g_actions_before_speaker[i], nullptr);
     }
     s = Speaker{};
 }
@@ -98,20 +110,20 @@ void signals_set_hooks(const SignalHooks* hooks) { g_hooks = hooks; }
 void flash_write_hold_begin() {
     if (g_hold_on) return;
     struct sigaction keep{};
-    keep.sa_handler = keep_signal;
+    keep.sa_sigaction = keep_signal;
     sigemptyset(&keep.sa_mask);
-    keep.sa_flags = SA_RESTART;
+    keep.sa_flags = SA_RESTART | SA_SIGINFO;
     g_held_signal = 0;
-    for (size_t i = 0; i < std::size(HELD_SIGNALS); ++i)
-        sigaction(HELD_SIGNALS[i], &keep, &g_actions_before_hold[i]);
+    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+        sigaction(ENDING_SIGNALS[i], &keep, &g_actions_before_hold[i]);
     g_hold_on = true;
 }
 
 void flash_write_hold_end() {
     if (!g_hold_on) return;
     g_hold_on = false;
-    for (size_t i = 0; i < std::size(HELD_SIGNALS); ++i)
-        sigaction(HELD_SIGNALS[i], &g_actions_before_hold[i], nullptr);
+    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+        sigaction(ENDING_SIGNALS[i], &g_actions_before_hold[i], nullptr);
     // The signal kept back now meets the action it would have met without the hold.
     if (const int sig = g_held_signal; sig != 0) {
         g_held_signal = 0;

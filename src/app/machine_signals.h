@@ -17,24 +17,17 @@ void success_signal();
 // Returns only when a test hook lets it.
 void reset_machine();
 
-// The hold on the signals that end a run (hang-up, interrupt, quit, terminate)
-// while an update writes the area: a terminal closed or a kill during the erase
-// and the programming would leave the area erased or half programmed. The first
-// signal that comes meanwhile is kept back and takes its course when the hold ends:
-// after the last write, or as soon as a message is shown or the alarm sounds
-// (the area is then as it stays, and the message and the alarm must remain
-// possible to end). Holds do not nest; ending a hold that is not on does nothing.
+// The hold on the signals that end a run from outside (hang-up, interrupt, quit,
+// terminate, the user signals, the timers and limits: ENDING_SIGNALS) while an
+// update writes the area, from the erase call on: a terminal closed or a kill
+// during the erase and the programming would leave the area erased or half
+// programmed. The first signal that comes meanwhile is kept back and takes its
+// course when the hold ends: after the last write, or as soon as a message is
+// shown or the alarm sounds (the area is then as it stays, and the message and
+// the alarm must remain possible to end). Holds do not nest; ending a hold that
+// is not on does nothing.
 void flash_write_hold_begin();
 void flash_write_hold_end();
-
-// Holds for the life of the object.
-class FlashWriteHold {
-public:
-    FlashWriteHold() { flash_write_hold_begin(); }
-    ~FlashWriteHold() { flash_write_hold_end(); }
-    FlashWriteHold(const FlashWriteHold&) = delete;
-    FlashWriteHold& operator=(const FlashWriteHold&) = delete;
-};
 
 // True in protected or virtual-86 mode (as the machine description says).
 bool protected_mode_active();

@@ -15,6 +15,7 @@
 #include "bios/default_machine.h"
 #include "bios/emulated_machine.h"
 #include "bios/machine_events.h"
+#include "bios/machine_lock.h"
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
 #include "operations/automatic_update.h"
@@ -26,6 +27,7 @@
 #include "screens/screen_ops.h"
 #include "screens/splash_screen.h"
 #include "screens/ui_frame.h"
+#include "toolkit/terminal/tty/ending_signals.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {
@@ -38,18 +40,28 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_REFUSED = 1;
 constexpr int EXIT_DIRECTORY_LOST = 255;
 
-bool open_machine(const CommandLine& cmd, EmulatedMachine& machine) {
+// The machine's lock first: before the default machine is made and before the
+// machine is read or asked anything, so that a second program on the same folder
+// is refused before it can touch it.
+bool open_machine(const CommandLine& cmd, MachineLock& lock, EmulatedMachine& machine) {
     std::string error;
     std::string folder = cmd.machine_folder;
-    if (folder.empty()) {
+    const bool default_machine = folder.empty();
+    if (default_machine) {
         folder = default_machine_folder(error);
-        if (folder.empty() || !ensure_default_machine(folder, error)) {
+        if (folder.empty() || !make_default_machine_folder(folder, error)) {
             std::printf("%s\n", error.c_str());
             return false;
         }
     }
-    if (!machine_open(folder, machine, error)) {
+    if (!machine_lock_take(folder, lock, error)) {
         std::printf("%s\n", error.c_str());
+        return false;
+    }
+    if ((default_machine && !ensure_default_machine(folder, error)) ||
+        !machine_open(folder, machine, error)) {
+        std::printf("%s\n", error.c_str());
+        machine_lock_release(lock, true);
         return false;
     }
     machine_install(machine);
@@ -132,8 +144,10 @@ int run_interactive() {
 }  // namespace
 
 int romwright_main(int argc, char** argv) {
-    // A file-size limit must show up as a full disk, not end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A file-size limit must show up as a full disk, and a pipe with no reader as
+    // a failed write, not end the program; the same signals sent from outside
+    // still end it.
+    own_write_signals_install();
     program_state_reset();
     CommandLine cmd;
     switch (read_options(argc, argv, cmd)) {
@@ -144,8 +158,10 @@ int romwright_main(int argc, char** argv) {
     case OptionsOutcome::BAD_PLATFORM: return EXIT_REFUSED;
     }
 
+    // Held for the whole run, whichever way it ends.
+    MachineLock lock;
     EmulatedMachine machine;
-    if (!open_machine(cmd, machine) || !set_up_drives(cmd)) return EXIT_REFUSED;
+    if (!open_machine(cmd, lock, machine) || !set_up_drives(cmd)) return EXIT_REFUSED;
 
     ProgramState& st = program_state();
     uint16_t automatic_request = 0;

@@ -67,7 +67,7 @@ whole_image = false
 file = "language-area.bin"
 )";
 
-bool make_dirs(const std::string& path, std::string& error) {
+bool make_dirs_of(const std::string& path, std::string& error) {
     for (size_t at = 1; at <= path.size(); ++at) {
         if (at != path.size() && path[at] != '/') continue;
         std::string part = path.substr(0, at);
@@ -83,6 +83,10 @@ bool make_dirs(const std::string& path, std::string& error) {
 
 const char* default_machine_toml() { return DEFAULT_TOML; }
 
+bool make_default_machine_folder(const std::string& folder, std::string& error) {
+    return make_dirs_of(folder, error);
+}
+
 std::string default_machine_folder(std::string& error) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/romwright/machine";
@@ -95,7 +99,7 @@ std::string default_machine_folder(std::string& error) {
 bool ensure_default_machine(const std::string& folder, std::string& error) {
     std::string toml = folder + "/machine.toml";
     if (access(toml.c_str(), F_OK) == 0) return true;
-    if (!make_dirs(folder, error)) return false;
+    if (!make_dirs_of(folder, error)) return false;
     std::string tmp = toml + ".new";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bios/machine_files.h"
 #include "bios/routine_text.h"
 
 namespace {
@@ -71,10 +72,7 @@ int find_area(const MachineConfig& c, uint8_t type, const char* name24) {
 }
 
 void log_line(EmulatedMachine& m, const std::string& line) {
-    if (m.log_fd < 0) {
-        m.log_fd = open(machine_log_path(m).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (m.log_fd < 0) return;
-    }
+    if (m.log_fd < 0) return;
     std::string l = line + "\n";
     // One write per line, so that a line is never interleaved or half-written by us.
     ssize_t ignored = write(m.log_fd, l.data(), l.size());
@@ -325,20 +323,32 @@ bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& er
             return false;
         }
     }
+    // The event log is the only record of what was done to the flash: a machine
+    // that cannot keep it is refused, as is anything but a regular file there.
+    const std::string log_path = machine_log_path(m);
+    const bool log_missing = stat(log_path.c_str(), &st) != 0 && errno == ENOENT;
     std::vector<std::string> created;
     auto undo = [&]() {
         for (int fd : m.area_fds) close(fd);
         m.area_fds.clear();
+        if (m.log_fd >= 0) close(m.log_fd);
+        m.log_fd = -1;
         for (const auto& p : created) unlink(p.c_str());
     };
+    std::string why;
+    m.log_fd = open_machine_file(log_path, O_WRONLY | O_APPEND | O_CREAT, "written", why);
+    if (m.log_fd < 0) {
+        error = log_path + ": " + why;
+        return false;
+    }
+    if (log_missing) created.push_back(log_path);
     for (size_t i = 0; i < m.config.areas.size(); ++i) {
         const MachineArea& a = m.config.areas[i];
         std::string path = machine_area_path(m, i);
-        int flags = O_RDWR | O_CLOEXEC | (missing[i] ? O_CREAT | O_EXCL : 0);
-        int fd = open(path.c_str(), flags, 0644);
+        int flags = O_RDWR | (missing[i] ? O_CREAT | O_EXCL : 0);
+        int fd = open_machine_file(path, flags, missing[i] ? "created" : "opened", why);
         if (fd < 0) {
-            error = area_where(i) + (missing[i] ? "cannot be created (" : "cannot be opened (") +
-                    host_error(path, errno) + ")";
+            error = area_where(i) + path + ": " + why;
             undo();
             return false;
         }

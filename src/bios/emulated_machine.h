@@ -15,7 +15,7 @@ struct EmulatedMachine {
     std::string folder;
     MachineConfig config{};
     std::vector<int> area_fds;   // backing file of each area, open for reading and writing
-    int log_fd = -1;             // events.log, opened at the first event
+    int log_fd = -1;             // events.log, opened (or created) with the machine
     FlashBackend backend{};
     MachineHooks hooks{};
     bool installed = false;
@@ -26,9 +26,11 @@ struct EmulatedMachine {
     ~EmulatedMachine();
 };
 
-// Opens the machine in folder: reads machine.toml, checks every backing file and
-// creates the missing ones with the factory pattern. On failure nothing has been
-// written and error holds one line (file, line and field where there is one).
+// Opens the machine in folder: reads machine.toml, opens events.log for
+// appending (creating it), checks every backing file and creates the missing
+// ones with the factory pattern. Each of these must be a regular file, and none
+// is opened in a way that could block. On failure nothing has been written and
+// error holds one line naming the file (line and field where there is one).
 bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& error);
 
 // Makes the machine the active flash services back end and machine hooks.

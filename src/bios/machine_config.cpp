@@ -3,12 +3,18 @@
 // mistyped fault injection never passes silently.
 #include "bios/machine_config.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <sstream>
 #include <string_view>
 
 #include <toml++/toml.h>
+
+#include "bios/machine_files.h"
 
 namespace {
 
@@ -272,16 +278,25 @@ bool parse_machine_config(const std::string& text, const std::string& file_name,
 }
 
 bool load_machine_config(const std::string& path, MachineConfig& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ":0: machine.toml: cannot be read";
+    std::string why;
+    const int fd = open_machine_file(path, O_RDONLY, "read", why);
+    if (fd < 0) {
+        error = path + ":0: machine.toml: " + why;
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        error = path + ":0: machine.toml: cannot be read";
-        return false;
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ":0: machine.toml: cannot be read (" + std::strerror(errno) + ")";
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, size_t(n));
     }
-    return parse_machine_config(buf.str(), path, out, error);
+    close(fd);
+    return parse_machine_config(text, path, out, error);
 }

@@ -1,6 +1,7 @@
 // Preparing an update: everything up to and including the one erase call.
 #include "operations/prepare_programming.h"
 
+#include "app/machine_signals.h"
 #include "app/program_state.h"
 #include "bios/flash_services.h"
 #include "bios/machine_events.h"
@@ -95,6 +96,9 @@ bool prepare_programming(int16_t mode, const uint8_t* image, ProgrammingBuffers*
         !load_override_table(size, &out->routine, mode))
         return false;
 
+    // From the erase on, a signal that would end the run waits for the last
+    // write (or the first message): the area must not be left erased.
+    flash_write_hold_begin();
     out->status = routine_erase(out->routine.get(), out->routine.size, uint8_t(mode),
                                 out->reserved.get(), out->reserved.size, image, out->scratch.get());
     if (out->status != 0) {

@@ -28,8 +28,9 @@ struct ProgrammingBuffers {
 // to K KB in 1 KB steps, the size reserved logged; not even K KB: message, status
 // FFh); the override table in automatic mode when the override flag is set; the
 // erase (non-zero: message). Every message is kind 2 with mode, the wait window
-// closed first in interactive mode. True when the area has been erased; on
-// failure exactly one message has been shown.
+// closed first in interactive mode. The flash write hold (machine_signals.h)
+// begins right before the erase call; the caller ends it. True when the area has
+// been erased; on failure exactly one message has been shown.
 bool prepare_programming(int16_t mode, const uint8_t* image, ProgrammingBuffers* out);
 
 // The message of a BIOS image-check status, or null when the update goes on.

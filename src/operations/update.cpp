@@ -43,9 +43,12 @@ void update_program(int16_t mode, const AreaRecord& area, const std::string& fir
     const bool interactive = mode != MODE_AUTOMATIC;
     FolderListingScope listings;
     ProgrammingBuffers run;
-    // From the image check before the erase to the last programming call, a
-    // hang-up or a kill waits.
-    FlashWriteHold hold;
+    // prepare_programming starts the hold on the ending signals at the erase call;
+    // it lasts to the last programming call, or to the first message (which ends
+    // it too), and in any case not past this function.
+    struct HoldEndsOnReturn {
+        ~HoldEndsOnReturn() { flash_write_hold_end(); }
+    } hold_ends;
     if (!prepare_programming(mode, image.data(), &run)) return;
 
     const std::string directory = dos_directory_of(first_path);

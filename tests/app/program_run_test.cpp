@@ -3,6 +3,9 @@
 // machine's event log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "support/message_texts.h"
@@ -96,6 +99,23 @@ TEST(ProgramRun, BadMachinesAreRefusedWithOneLineAndNothingWritten) {
     ProgramRun missing = run_program({"--machine=/nonexistent/romwright"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out.rfind("/nonexistent/romwright: no machine folder there", 0), 0u) << missing.out;
+}
+
+// A FIFO in place of the description or the event log would hang the start or
+// the first event; the start is refused with one line naming the file instead.
+TEST(ProgramRun, AFifoInPlaceOfAMachineFileIsRefusedAtStart) {
+    for (const char* file : {"machine.toml", "events.log"}) {
+        SCOPED_TRACE(file);
+        TempMachine tm(standard_toml());
+        fs::remove(tm.file(file));
+        ASSERT_EQ(mkfifo(tm.file(file).c_str(), 0644), 0);
+        ProgramRun r = run_program({machine_arg(tm)}, "", "", "", 5000);
+        EXPECT_FALSE(r.timed_out) << "the start hung";
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out.rfind(tm.file(file), 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("a FIFO, not a regular file"), std::string::npos) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
 }
 
 TEST(ProgramRun, WrongSizedFlashFileIsNeverResized) {

@@ -2,16 +2,22 @@
 // calls, the routine, and the event log lines.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "bios/emulated_machine.h"
 #include "bios/flash_services.h"
 #include "bios/routine_text.h"
 #include "support/temp_machine.h"
+#include "support/without_rights.h"
 
 namespace {
 
@@ -48,7 +54,8 @@ TEST(EmulatedMachine, CreatesBackingFilesWithTheFactoryPattern) {
     ASSERT_EQ(sys.size(), 131072u);
     EXPECT_EQ(std::string(sys.begin(), sys.begin() + 32), "RWF01 00000000 \nRWF01 00000010 \n");
     EXPECT_EQ(read_bytes(o.tm.file("user.bin")), factory_pattern(2, 98304));
-    EXPECT_FALSE(std::filesystem::exists(o.tm.file("events.log")));
+    // The event log is there from the start, empty until the first event.
+    EXPECT_EQ(read_file(o.tm.file("events.log")), "");
 }
 
 TEST(EmulatedMachine, RefusesAWrongSizedFileAndWritesNothing) {
@@ -279,6 +286,103 @@ TEST(EmulatedMachine, WritesSurviveTheProcess) {
     std::string err;
     ASSERT_TRUE(machine_open(tm.folder(), again, err)) << err;
     EXPECT_EQ(read_bytes(tm.file("user.bin"))[0], 0x77);
+}
+
+// machine_open in a child, bounded: a FIFO in the way would otherwise hang the
+// test. The child's status: 0 refused with a line that names `file` and says
+// `why`, 1 opened, 2 refused with another line; a signal (the bound) -1.
+int refusal_in_child(const std::string& folder, const std::string& file, const std::string& why) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        EmulatedMachine m;
+        std::string err;
+        if (machine_open(folder, m, err)) _exit(1);
+        const bool named = err.find(folder + "/" + file) != std::string::npos &&
+                           err.find(why) != std::string::npos && err.find('\n') == std::string::npos;
+        _exit(named ? 0 : 2);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void make_socket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << path;
+    close(fd);
+}
+
+// The machine's own files must be regular files; a FIFO, a device or a socket
+// in their place is refused at once, naming the file, and nothing is created.
+TEST(EmulatedMachine, OwnFilesThatAreNotRegularFilesAreRefused) {
+    struct Case {
+        const char* what;
+        const char* file;
+        void (*make)(const std::string& path);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"machine.toml a FIFO", "machine.toml", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "a FIFO"},
+        {"events.log a FIFO", "events.log", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "a FIFO"},
+        {"events.log a device", "events.log", [](const std::string& p) { symlink("/dev/null", p.c_str()); },
+         "a device"},
+        {"events.log a socket", "events.log", make_socket, "a socket"},
+        {"a backing file a FIFO", "user.bin", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempMachine tm(standard_toml());
+        const std::string path = tm.file(c.file);
+        std::filesystem::remove(path);
+        c.make(path);
+        EXPECT_EQ(refusal_in_child(tm.folder(), c.file, c.why), 0)
+            << "1: opened; 2: another line; -1: hung";
+        EXPECT_FALSE(std::filesystem::exists(tm.file("system.bin")));
+        if (std::string(c.file) != "events.log") {
+            EXPECT_FALSE(std::filesystem::exists(tm.file("events.log")));
+        }
+    }
+}
+
+// The event log is the only record of what was done to the flash: a machine
+// whose log cannot be written is refused. Permissions do not bind root, so the
+// open runs in a child that has given its rights up.
+TEST(EmulatedMachine, AnEventLogThatCannotBeWrittenIsRefused) {
+    struct Case {
+        const char* what;
+        bool log_there;        // events.log exists, read-only
+        mode_t folder_mode;
+    };
+    const Case cases[] = {
+        {"events.log read-only", true, 0777},
+        {"folder not writable, no events.log yet", false, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenTempDir dir;
+        write_file(dir.path + "/machine.toml", standard_toml());
+        for (auto [file, number, size] : {std::tuple{"system.bin", 1, 131072u}, std::tuple{"user.bin", 2, 98304u}}) {
+            write_bytes(dir.path + "/" + file, factory_pattern(number, size));
+            chmod((dir.path + "/" + file).c_str(), 0666);
+        }
+        if (c.log_there) {
+            write_file(dir.path + "/events.log", "");
+            chmod((dir.path + "/events.log").c_str(), 0444);
+        }
+        chmod(dir.path.c_str(), c.folder_mode);
+        const int status = exit_status_without_rights([&] {
+            EmulatedMachine m;
+            std::string err;
+            if (machine_open(dir.path, m, err)) return 1;
+            return err == dir.path + "/events.log: cannot be written (Permission denied)" ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0) << "1: opened; 2: another line; " << RIGHTS_NOT_GIVEN_UP << ": rights not given up";
+    }
 }
 
 }  // namespace

@@ -499,14 +499,19 @@ TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
     s.type_key(VTERM_KEY_ENTER);
 }
 
-// An update whose writes a signal meets (interactive: a hang-up, the terminal
-// closed; unattended: a kill), for the two tests below.
+// An update whose writes a signal from outside meets (interactive: a hang-up,
+// the terminal closed, or another signal whose default ends the process;
+// unattended: a kill), for the two tests below.
 struct SignalCase {
     const char* what;
     bool automatic;
     int signal;
 };
-const SignalCase SIGNAL_CASES[] = {{"interactive, hang-up", false, SIGHUP}, {"unattended, terminate", true, SIGTERM}};
+const SignalCase SIGNAL_CASES[] = {
+    {"interactive, hang-up", false, SIGHUP},       {"unattended, terminate", true, SIGTERM},
+    {"interactive, user signal 1", false, SIGUSR1}, {"interactive, timer", false, SIGALRM},
+    {"unattended, user signal 2", true, SIGUSR2},   {"interactive, broken pipe", false, SIGPIPE},
+};
 
 // The two files of a system area image: the unattended update's recovery file
 // on the diskette, or BIOS.REC in work for the interactive one.
@@ -517,35 +522,41 @@ void write_recovery_chain(const SignalCase& c, const TempMachine& machine, const
     write_member(folder + "/BIOS.RE1", 1, "System BIOS", SYSTEM_SIZE, 65536, image, nullptr);
 }
 
-// A hang-up (the terminal closed) or a kill that comes once the update has begun
-// to write waits for the last write: the run then ends by that signal, and the
-// area holds the whole image instead of being left erased.
+// A hang-up (the terminal closed), a kill or another signal from outside that
+// comes once the update has begun to write waits for the last write: the run
+// then ends by that signal with the terminal given back, and the area holds the
+// whole image instead of being left erased.
 TEST(ProgramE2eSlow, ASignalDuringTheWritesWaitsForTheLastOne) {
     for (const SignalCase& c : SIGNAL_CASES) {
         SCOPED_TRACE(c.what);
+        // Programming the 128 KB area takes about 3 s after the erase.
         TempMachine machine(standard_toml(c.automatic ? "automatic_request = 1\n" : "",
                                           "[bios]\nroutine_size = 2048\nreserve_kb = 0\n"
-                                          "pre_reset_call = false\nerase_ms = 3000\n"));
+                                          "pre_reset_call = false\nprogram_ms_per_kb = 24\n"));
         TempDir work;
         const std::vector<uint8_t> image = pattern(SYSTEM_SIZE, 11);
         write_recovery_chain(c, machine, work, image);
         // The picture title screen: its drawing may leave a library's helper
         // thread running, which must not take the signal either.
         E2eSession s(launch_on(machine, work, true));
-        if (!c.automatic) ASSERT_TRUE(start_update(s, 0, "BIOS.REC"));
-        // The image check comes just before the erase, which takes 3 s.
+        if (!c.automatic) {
+            ASSERT_TRUE(start_update(s, 0, "BIOS.REC"));
+        }
+        // The area is erased, its programming under way.
         const std::string log = machine.file("events.log");
-        ASSERT_TRUE(s.wait_until([&] { return read_file(log).find("check") != std::string::npos; }))
+        ASSERT_TRUE(s.wait_until([&] { return read_file(log).find("erase area=1 result=0") != std::string::npos; }))
             << s.dump();
         s.send_signal(c.signal);
         ASSERT_TRUE(s.wait_exit()) << s.dump();
         EXPECT_EQ(s.exit_status(), (E2eExit{false, 0, c.signal}));
         EXPECT_TRUE(read_bytes(machine.file("system.bin")) == image) << "the area does not hold the image";
+        EXPECT_EQ(s.restore_faults(), "");
     }
 }
 
 // Once a failure is reported the hold is over: the message, or the endless
-// alarm of the unattended update, still ends with a hang-up or a kill.
+// alarm of the unattended update, still ends with a hang-up, a kill or another
+// signal from outside.
 TEST(ProgramE2eSlow, AFailedEraseCanStillBeEndedBySignal) {
     for (const SignalCase& c : SIGNAL_CASES) {
         SCOPED_TRACE(c.what);
@@ -565,7 +576,39 @@ TEST(ProgramE2eSlow, AFailedEraseCanStillBeEndedBySignal) {
         s.send_signal(c.signal);
         ASSERT_TRUE(s.wait_exit(std::chrono::milliseconds(3000))) << s.dump();
         EXPECT_EQ(s.exit_status(), (E2eExit{false, 0, c.signal}));
+        EXPECT_EQ(s.restore_faults(), "");
     }
+}
+
+// Two programs on one machine folder would erase and program the same flash in
+// turns. The second is refused with one line naming the folder and the first
+// one's process id, status 1, also when the machine asks for the unattended
+// update (no alarm: nothing was tried). The lock goes with the process: once the
+// first is killed, the machine is free again.
+TEST(ProgramE2eLock, ASecondProgramOnTheSameMachineIsRefused) {
+    TempMachine machine(standard_toml());
+    TempDir work;
+    E2eSession first(launch_on(machine, work));
+    ASSERT_TRUE(to_main_menu(first));
+    const std::string in_use = machine.folder() + ": the machine is in use by process " +
+                               std::to_string(first.pid()) + " (it holds romwright.lock)\n";
+    for (const char* system_extra : {"", "automatic_request = 1\n"}) {
+        SCOPED_TRACE(system_extra);
+        write_file(machine.file("machine.toml"), standard_toml(system_extra));
+        const ProgramRun second = run_program({"--machine=" + machine.folder()}, work.path, "", "", 5000);
+        EXPECT_EQ(second.status, 1);
+        EXPECT_EQ(second.out, in_use);
+    }
+    EXPECT_EQ(read_file(machine.file("events.log")), "") << "the second program worked on the machine";
+
+    first.send_signal(SIGKILL);
+    ASSERT_TRUE(first.wait_exit()) << first.dump();
+    write_file(machine.file("machine.toml"), standard_toml());
+    const ProgramRun third = run_program({"--machine=" + machine.folder()}, work.path);
+    EXPECT_EQ(third.status, 1);
+    EXPECT_EQ(third.out,
+              "romwright: the interactive run needs a terminal: standard input is not one and "
+              "/dev/tty cannot be opened\n");
 }
 
 // The README's first command: no --machine, the default machine is made on the

@@ -37,10 +37,6 @@ protected:
         machine = std::make_unique<TempMachine>(signed_toml());
         std::string err;
         ASSERT_TRUE(machine_open(machine->folder(), emulated, err)) << err;
-        // The log is opened at the first event; open it now so that the fixture
-        // counts it among the files that were open before the update.
-        emulated.log_fd = open(machine_log_path(emulated).c_str(),
-                               O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         OperationsTest::SetUp();
         machine_install(emulated);
         discover_areas();

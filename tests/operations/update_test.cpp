@@ -2,16 +2,20 @@
 // programming once or per file, and the end (message, or message and reset).
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 
 #include "app/program_state.h"
+#include "bios/machine_events.h"
 #include "operations/op_memory.h"
 #include "operations/prepare_programming.h"
 #include "operations/update.h"
 #include "operations_fixture.h"
 #include "support/message_texts.h"
 #include "screens/screen_ops.h"
+#include "toolkit/terminal/tty/ending_signals.h"
 
 namespace {
 
@@ -331,6 +335,60 @@ TEST_F(UpdateTest, CancelsAllocateNothing) {
     auto shown = screen_calls(ScreenOp::VERIFY_IMAGE_DIALOG);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(std::string(shown[0].header.title), "Test image");
+}
+
+// A signal that would end the run, raised when the machine logs the image check
+// and again when it logs the erase: the first takes its course at once (nothing
+// has been written yet), the second waits until the update is over.
+volatile sig_atomic_t g_signals_seen = 0;
+int g_raised_signal = 0;
+std::vector<std::pair<std::string, bool>> g_arrivals;   // event, signal seen at once
+
+void count_signal(int) { g_signals_seen = g_signals_seen + 1; }
+
+void raise_on_check_and_erase(void*, const std::string& line) {
+    if (line != "check" && line.rfind("routine function=0", 0) != 0) return;
+    const int before = g_signals_seen;
+    raise(g_raised_signal);
+    g_arrivals.emplace_back(line, g_signals_seen != before);
+}
+std::string no_diskette(void*) { return {}; }
+
+TEST_F(UpdateTest, EndingSignalsWaitFromTheEraseOn) {
+    FakeArea area;
+    area.flash = pattern_bytes(65536, 17);
+    set_areas({area});
+    const std::vector<uint8_t> image = pattern_bytes(65536, 18);
+    write_files(c_dir, chain_files("IMG.BIO", 1, image));
+    const MachineHooks* fixture_hooks = machine_hooks();
+    const MachineHooks raising{nullptr, raise_on_check_and_erase, nullptr, nullptr, no_diskette, nullptr};
+    const std::vector<std::pair<std::string, bool>> expected = {{"check", true},
+                                                                {"routine function=0 result=0", false}};
+    for (int sig : ENDING_SIGNALS) {
+        SCOPED_TRACE(strsignal(sig));
+        screens_script_reset();
+        fake_flash().routine_calls.clear();
+        screens_script().area_answers = {0};
+        screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
+        screens_script().verify_answers = {SCREEN_ACCEPT};
+        struct sigaction counting{}, before{};
+        counting.sa_handler = count_signal;
+        sigemptyset(&counting.sa_mask);
+        sigaction(sig, &counting, &before);
+        g_raised_signal = sig;
+        g_signals_seen = 0;
+        g_arrivals.clear();
+        machine_set_hooks(&raising);
+
+        update_area(MODE_INTERACTIVE);
+
+        machine_set_hooks(fixture_hooks);
+        sigaction(sig, &before, nullptr);
+        EXPECT_EQ(g_arrivals, expected);
+        EXPECT_EQ(g_signals_seen, 2) << "the signal held at the erase never came";
+        EXPECT_EQ(screen_messages(), std::vector<std::string>{text::UPDATE_DONE});
+        EXPECT_EQ(fake_flash().areas[0].flash, image);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -323,8 +324,35 @@ void tell_parent(int fd) {
     }
 }
 
-// How the child's run ends once it has drawn its screen.
-enum class Ending { WAIT_FOR_SIGNALS, EXIT, TERMINATE };
+// How the child's run ends once it has drawn its screen. OWN_WRITES: a write past
+// the file-size limit and one into a pipe with no reader must fail with EFBIG and
+// EPIPE without ending the run; then exit(0) (5 when a write did not fail so).
+enum class Ending { WAIT_FOR_SIGNALS, EXIT, TERMINATE, OWN_WRITES };
+
+bool own_writes_fail_and_the_run_goes_on() {
+    char path[] = "/tmp/romwright-own-write-XXXXXX";
+    const int file = mkstemp(path);
+    if (file < 0) {
+        return false;
+    }
+    unlink(path);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool too_large = pwrite(file, "x", 1, 4096) < 0 && errno == EFBIG;
+    setrlimit(RLIMIT_FSIZE, &before);
+    close(file);
+    int p[2];
+    if (pipe(p) != 0) {
+        return false;
+    }
+    close(p[0]);
+    const bool broken = write(p[1], "x", 1) < 0 && errno == EPIPE;
+    close(p[1]);
+    return too_large && broken;
+}
 
 // The child opens the pty, draws, tells the parent, then ends as asked or waits
 // for signals; on a resize or continue byte it redraws and tells the parent.
@@ -352,6 +380,9 @@ enum class Ending { WAIT_FOR_SIGNALS, EXIT, TERMINATE };
     }
     if (ending == Ending::TERMINATE) {
         std::terminate();
+    }
+    if (ending == Ending::OWN_WRITES) {
+        exit(own_writes_fail_and_the_run_goes_on() ? 0 : 5);
     }
     for (;;) {
         pollfd p{term_resize_fd(), POLLIN, 0};
@@ -385,6 +416,14 @@ TEST(PresenterSignals, EveryWayOutRestoresTheTerminal) {
         {"SIGABRT", Ending::WAIT_FOR_SIGNALS, SIGABRT, SIGABRT},
         {"SIGBUS", Ending::WAIT_FOR_SIGNALS, SIGBUS, SIGBUS},
         {"SIGPIPE", Ending::WAIT_FOR_SIGNALS, SIGPIPE, SIGPIPE},
+        {"SIGUSR1", Ending::WAIT_FOR_SIGNALS, SIGUSR1, SIGUSR1},
+        {"SIGUSR2", Ending::WAIT_FOR_SIGNALS, SIGUSR2, SIGUSR2},
+        {"SIGALRM", Ending::WAIT_FOR_SIGNALS, SIGALRM, SIGALRM},
+        {"SIGVTALRM", Ending::WAIT_FOR_SIGNALS, SIGVTALRM, SIGVTALRM},
+        {"SIGPROF", Ending::WAIT_FOR_SIGNALS, SIGPROF, SIGPROF},
+        {"SIGXCPU", Ending::WAIT_FOR_SIGNALS, SIGXCPU, SIGXCPU},
+        {"SIGXFSZ from outside", Ending::WAIT_FOR_SIGNALS, SIGXFSZ, SIGXFSZ},
+        {"SIGXFSZ and SIGPIPE of own writes", Ending::OWN_WRITES, 0, 0},
         {"exit() from anywhere", Ending::EXIT, 0, 0},
         {"std::terminate", Ending::TERMINATE, 0, SIGABRT},
     };

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <exception>
 
+#include "toolkit/terminal/tty/ending_signals.h"
+
 
 namespace {
 
@@ -25,8 +27,7 @@ constexpr size_t RESTORE_MAX = 1024;
 constexpr size_t EXTRA_MAX = 512;
 constexpr size_t ALT_STACK_SIZE = 64 * 1024;
 
-constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGABRT,
-                                 SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE};
+constexpr size_t FATAL_COUNT = std::size(ENDING_SIGNALS) + std::size(FAULT_SIGNALS);
 constexpr int OTHER_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 struct SavedAction {
@@ -59,7 +60,7 @@ struct TtyDevice {
     char extra_on[EXTRA_MAX]{};    // what turns them on again
     size_t extra_on_len = 0;
     bool armed = false;
-    SavedAction previous[std::size(FATAL_SIGNALS) + std::size(OTHER_SIGNALS)]{};
+    SavedAction previous[FATAL_COUNT + std::size(OTHER_SIGNALS)]{};
     stack_t previous_stack{};
     std::terminate_handler previous_terminate = nullptr;
     bool atexit_registered = false;
@@ -122,7 +123,12 @@ void wake() {
     }
 }
 
-void on_fatal_signal(int signal) {
+void on_fatal_signal(int signal, siginfo_t* info, void*) {
+    // A write of this process past the file-size limit or into a pipe with no
+    // reader fails; the run goes on and reports it.
+    if (signal_answers_own_write(signal, info)) {
+        return;
+    }
     tty_restore_now();
     // Once more with the default action: the process ends as the signal meant.
     set_action(signal, SIG_DFL, 0);
@@ -386,13 +392,19 @@ void tty_arm(int out_fd, int wake_fd) {
     sigaltstack(&stack, &g_tty.previous_stack);
 
     size_t k = 0;
-    for (int signal : FATAL_SIGNALS) {
+    auto arm_fatal = [&k](int signal) {
         g_tty.previous[k].signal = signal;
         struct sigaction action{};
-        action.sa_handler = on_fatal_signal;
+        action.sa_sigaction = on_fatal_signal;
         sigfillset(&action.sa_mask);
-        action.sa_flags = SA_ONSTACK;
+        action.sa_flags = SA_ONSTACK | SA_SIGINFO;
         sigaction(signal, &action, &g_tty.previous[k++].action);
+    };
+    for (int signal : ENDING_SIGNALS) {
+        arm_fatal(signal);
+    }
+    for (int signal : FAULT_SIGNALS) {
+        arm_fatal(signal);
     }
     void (*handlers[])(int) = {on_stop_signal, on_continue_signal, on_resize_signal};
     for (size_t i = 0; i < std::size(OTHER_SIGNALS); ++i) {

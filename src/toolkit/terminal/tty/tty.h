@@ -71,9 +71,10 @@ bool tty_enter_raw(int fd);
 // left on: a line is still handed over whole when Enter comes, but nothing
 // typed shows. The restore puts the saved modes back. False when fd is not a tty.
 bool tty_enter_quiet(int fd);
-// Arms the restore: the handlers for INT TERM QUIT HUP ABRT SEGV BUS FPE ILL PIPE
-// (on an alternate signal stack: restore, then the signal again with its default
-// action), TSTP (restore, stop) and CONT (raw mode and set-up bytes again, then a
+// Arms the restore: the handlers for every ending and fault signal of
+// ending_signals.h (on an alternate signal stack: restore, then the signal again
+// with its default action; the kernel's answer to an own write is let pass), TSTP
+// (restore, stop) and CONT (raw mode and set-up bytes again, then a
 // byte on wake_fd for a full redraw), WINCH (a byte on wake_fd), std::terminate
 // and, once per process, an atexit handler (see tty_set_exit_hook).
 void tty_arm(int out_fd, int wake_fd);

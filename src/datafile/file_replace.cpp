@@ -184,6 +184,10 @@ DosFile replace_create_temp(FileReplacement& set, size_t i, DosError* err) {
     return DosFile(fd);
 }
 
+void replace_start_flush(const DosFile& file) {
+    if (file.fd >= 0) sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool replace_finish_temp(DosFile& file, DosError* err) {
     int rc;
     do {

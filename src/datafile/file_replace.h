@@ -56,7 +56,13 @@ bool replace_locate(const std::string& dos_path, ReplacedFile* out, DosError* er
 // own) for writing, with the old file's permission bits when there was one.
 DosFile replace_create_temp(FileReplacement& set, size_t i, DosError* err);
 
-// Flushes a written temporary file to the disk and closes it.
+// Starts writing a written temporary file's bytes to the disk without waiting,
+// so that the disk works on it while the next file is made.
+void replace_start_flush(const DosFile& file);
+
+// Waits until a written temporary file is on the disk, then closes it. Flushing
+// several files one after the other, once all are written, lets the host carry
+// them to the disk together instead of one journal commit per file.
 bool replace_finish_temp(DosFile& file, DosError* err);
 
 // Puts every new file in place as described above. On failure every old file is

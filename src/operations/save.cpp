@@ -136,6 +136,9 @@ const char* plan_chain(const std::vector<std::string>& paths, FileReplacement* p
     return nullptr;
 }
 
+// Most written files held open until they are flushed.
+constexpr size_t SAVE_FLUSH_BATCH = 64;
+
 // The size of the area being saved, for the check of the dialog's answer.
 uint32_t g_checked_area_size = 0;
 
@@ -212,24 +215,34 @@ void save_area() {
     }
     wait_open();
     DosError err = DosError::NONE;
+    // Written files are flushed in batches: all of a batch first written, then
+    // waited for, which is far quicker than waiting for each file in turn, and
+    // holds at most a batch of files open.
+    std::vector<DosFile> unflushed;
+    auto fail = [&](const char* message) {
+        unflushed.clear();
+        replace_abandon(plan);
+        op_report(message, MODE_INTERACTIVE, true);
+    };
+    auto flush = [&] {
+        for (DosFile& file : unflushed)
+            if (!replace_finish_temp(file, &err)) return false;
+        unflushed.clear();
+        return true;
+    };
     for (uint32_t k = 0; k < n; ++k) {
-        if (flash_read_area(header, data) != 0) {
-            replace_abandon(plan);
-            op_report(MSG_READ_FAILED, MODE_INTERACTIVE, true);
-            return;
-        }
+        if (flash_read_area(header, data) != 0) return fail(MSG_READ_FAILED);
         DosFile file = replace_create_temp(plan, k, &err);
         const size_t bytes = FLASH_HEADER_SIZE + header_data_length(*header);
-        if (!file || !dos_write(file, buffer.get(), bytes, &err) ||
-            !replace_finish_temp(file, &err)) {
-            file = DosFile();
-            replace_abandon(plan);
-            op_report(write_failure_message(err), MODE_INTERACTIVE, true);
-            return;
-        }
+        if (!file || !dos_write(file, buffer.get(), bytes, &err))
+            return fail(write_failure_message(err));
+        replace_start_flush(file);
+        unflushed.push_back(std::move(file));
+        if (unflushed.size() == SAVE_FLUSH_BATCH && !flush()) return fail(write_failure_message(err));
         if (k + 1 < n) header_set_chain_member(header, area.size, k + 1, first_name);
         wait_pump();
     }
+    if (!flush()) return fail(write_failure_message(err));
     if (!replace_commit(plan, &err)) {
         op_report(write_failure_message(err), MODE_INTERACTIVE, true);
         return;

@@ -136,8 +136,9 @@ const char* plan_chain(const std::vector<std::string>& paths, FileReplacement* p
     return nullptr;
 }
 
-// Most written files held open until they are flushed.
-constexpr size_t SAVE_FLUSH_BATCH = 64;
+// Most written files held open until they are flushed: the 256 files of a
+// 16 MB area make one batch, and one wait of the disk.
+constexpr size_t SAVE_FLUSH_BATCH = 256;
 
 // The size of the area being saved, for the check of the dialog's answer.
 uint32_t g_checked_area_size = 0;

@@ -1,6 +1,6 @@
 // Measures Save, Verify and the automatic Update of one FLASH area on a temporary
-// emulated machine, and the same bytes moved by cp and compared by cmp in the
-// same run; prints the times, the ratios, and how the time per MB grows from a
+// emulated machine, and the same bytes moved by cp (and flushed by sync) and
+// compared by cmp in the same run; prints the times, the ratios, and how the time per MB grows from a
 // 1 MB area (16 files) to a 16 MB area (256 files).
 //
 // Each size is measured for the two kinds of area, each on a fresh machine,
@@ -15,7 +15,8 @@
 //
 // What each operation is held against (cp always writes into an empty folder,
 // and so does the save):
-//   save    reads the area and writes the files  -  cp -r of those files
+//   save    reads the area, writes the files     -  cp -r of those files, then sync
+//           and flushes them to the disk            of the copies and their folder
 //   verify  reads the files and the area         -  cmp of the area and the files' data
 //   update  reads the files and writes the area  -  cp -r of those files
 //
@@ -231,7 +232,16 @@ void measure(const AreaKind& kind, uint32_t area_size, const std::string& root, 
     };
     save->op_s = seconds_of([&] { save_to(saved_dos); }, rounds, fresh_save_dir);
     const std::vector<std::string> saved = chain_paths(save_dir, FIRST_NAME, area_size);
-    save->tool_s = seconds_of([&] { run_tool({"cp", "-r", save_dir, copy_dir}); }, rounds, fresh_copy_dir);
+    // sync is given the copies, so that it flushes the same bytes the save
+    // flushes and not whatever else the machine has in its caches.
+    std::vector<std::string> sync_args{"sync", "--", copy_dir};
+    for (const auto& p : saved) sync_args.push_back(copy_dir + "/" + fs::path(p).filename().string());
+    save->tool_s = seconds_of(
+        [&] {
+            run_tool({"cp", "-r", save_dir, copy_dir});
+            run_tool(sync_args);
+        },
+        rounds, fresh_copy_dir);
 
     // Verify: the 256 files against the area; cmp of the area and the files' data.
     verify->op_s = seconds_of([&] { verify_from(saved_dos); }, rounds);
@@ -259,18 +269,20 @@ struct Row {
 };
 
 void print_rows(const std::vector<Row>& rows) {
-    std::printf("%-13s %-9s %10s %12s %7s %10s %8s\n", "area kind", "operation", "16 MB ms",
-                "cp/cmp ms", "ratio", "1 MB ms", "growth");
+    std::printf("%-13s %-9s %10s %12s %7s %10s %8s %12s\n", "area kind", "operation", "16 MB ms",
+                "cp/cmp ms", "ratio", "1 MB ms", "growth", "tool growth");
     bool met = true;
     for (const Row& r : rows) {
         const double ratio = r.large.op_s / r.large.tool_s;
         // Time per MB at 16 MB against time per MB at 1 MB.
         const double growth = (r.large.op_s / (LARGE_AREA >> 20)) / (r.small.op_s / (SMALL_AREA >> 20));
+        const double tool_growth =
+            (r.large.tool_s / (LARGE_AREA >> 20)) / (r.small.tool_s / (SMALL_AREA >> 20));
         const bool ok = ratio <= RATIO_TARGET && growth <= GROWTH_TARGET;
         met = met && ok;
-        std::printf("%-13s %-9s %10.1f %8.1f %-3s %7.2f %10.2f %8.2f%s\n", r.kind, r.operation,
-                    r.large.op_s * 1e3, r.large.tool_s * 1e3, r.tool, ratio, r.small.op_s * 1e3,
-                    growth, ok ? "" : "   (target missed)");
+        std::printf("%-13s %-9s %10.1f %8.1f %-3s %7.2f %10.2f %8.2f %12.2f%s\n", r.kind,
+                    r.operation, r.large.op_s * 1e3, r.large.tool_s * 1e3, r.tool, ratio,
+                    r.small.op_s * 1e3, growth, tool_growth, ok ? "" : "   (target missed)");
     }
     std::printf("targets: ratio <= %.1f, growth <= %.1f: %s\n", RATIO_TARGET, GROWTH_TARGET,
                 met ? "met" : "MISSED");

@@ -6,13 +6,15 @@
 #include <cctype>
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 namespace {
 
-// A folder's entries by their lower-case form; each keeps the first spelling
-// in byte order, so that the choice does not depend on the host's order.
-using Listing = std::unordered_map<std::string, std::string>;
+// A folder's entries by their lower-case form, every spelling of each; a lookup
+// takes the first in byte order, so that the choice does not depend on the
+// host's order, and removing one spelling leaves the others.
+using Listing = std::unordered_map<std::string, std::set<std::string>>;
 
 struct ListingState {
     int depth = 0;
@@ -28,10 +30,7 @@ std::string lower(const std::string& s) {
     return out;
 }
 
-void insert_entry(Listing& listing, const std::string& name) {
-    auto [it, inserted] = listing.try_emplace(lower(name), name);
-    if (!inserted && name < it->second) it->second = name;
-}
+void insert_entry(Listing& listing, const std::string& name) { listing[lower(name)].insert(name); }
 
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
@@ -56,7 +55,7 @@ bool read_listing(const std::string& folder, Listing* out) {
 ListingResult look_up(const Listing& listing, const std::string& name, std::string* found) {
     auto it = listing.find(lower(name));
     if (it == listing.end()) return ListingResult::ABSENT;
-    *found = it->second;
+    *found = *it->second.begin();
     return ListingResult::FOUND;
 }
 
@@ -87,6 +86,15 @@ ListingResult folder_listing_find(const std::string& folder, const std::string& 
 void folder_listing_add(const std::string& folder, const std::string& name) {
     auto it = g_state.held.find(folder);
     if (it != g_state.held.end()) insert_entry(it->second, name);
+}
+
+void folder_listing_remove(const std::string& folder, const std::string& name) {
+    auto it = g_state.held.find(folder);
+    if (it == g_state.held.end()) return;
+    auto entry = it->second.find(lower(name));
+    if (entry == it->second.end()) return;
+    entry->second.erase(name);
+    if (entry->second.empty()) it->second.erase(entry);
 }
 
 int folder_listing_reads() { return g_state.reads; }

@@ -8,7 +8,8 @@
 // folder is read once; the files the program creates in it are added to the
 // held listing. Changes made by other programs during the operation are not
 // seen by a held listing: exact names are still found by the host itself first,
-// so only a case-differing name created meanwhile elsewhere can be missed.
+// so only a case-differing name created meanwhile elsewhere can be missed. The
+// program's own creations, renames and removals keep the held listing right.
 #include <string>
 
 // Opens a scope: lookups hold each folder's listing until the outermost scope
@@ -33,6 +34,9 @@ ListingResult folder_listing_find(const std::string& folder, const std::string& 
 // Records that name now exists in folder (no effect without an open scope or
 // when the folder's listing is not held).
 void folder_listing_add(const std::string& folder, const std::string& name);
+
+// Records that name no longer exists in folder (the same conditions).
+void folder_listing_remove(const std::string& folder, const std::string& name);
 
 // How many times a folder was read since the last reset (for tests), and the
 // reset of the whole module.

@@ -40,6 +40,16 @@ inline constexpr const char* MSG_UPDATE_DONE_REBOOT =
     "Re-programming of the system FLASH memory has completed successfully. Re-boot or reset the "
     "system now for the changes to take effect.\n<ENTER> to Re-boot or press reset.";
 
+// Save's own refusals of a chosen name, shown while the file dialog stays open
+// for another one.
+inline constexpr const char* MSG_SAVE_NAME_IS_FOLDER =
+    "The specified path is a directory. Enter the name of the file to receive FLASH data.";
+inline constexpr const char* MSG_SAVE_NAME_TOO_LONG =
+    "The specified file name is too long for a chain of FLASH Data Files. Enter a shorter name.";
+inline constexpr const char* MSG_SAVE_MACHINE_FILE =
+    "The specified file or a following file of its chain is one of this machine's own files and "
+    "cannot be replaced. Enter another name.";
+
 // Error box (kind 2) with the operation's mode; the wait window is closed first
 // when the caller has it open. In automatic mode the box is the endless alarm.
 void op_report(const char* text, int16_t mode, bool wait_is_open);

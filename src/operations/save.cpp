@@ -2,26 +2,41 @@
 // is filled by the BIOS read service and written out once per chain member; the
 // header is built once and moved from member to member.
 //
+// A save never destroys what was there. Before anything is written, every
+// member's name is checked: an existing member must be a regular file this
+// process may write, and no member may be one of the running machine's own
+// files (its description, flash contents, event log, lock), however it is
+// reached (another drive, a link). Each member is then written under a
+// temporary name beside its place and flushed; only when all are on the disk
+// do they replace the old files together (file_replace.h). A failure at any
+// step leaves the old files as they were and no new one behind.
+//
+// Names that cannot start a chain are refused while the file dialog is still
+// open, so that the user can type another: a directory, a name whose following
+// names do not fit the header's next file name, a name whose chain would meet
+// itself (IMG.BI1 would name its second file IMG.BI1 again), and the member
+// checks above. The same checks run again before the writing, since the disk
+// may change while the information dialog is open.
+//
 // Failures while a file is written are reported, since the free-space test
 // before the save cannot promise that the writes succeed (another writer, a
 // quota, a file-size limit): a full disk shows the disk-space message, any other
-// write or close error the file message. Members written before stay complete;
-// the member being written is left as far as it got and the chain is broken. A
-// chosen name that cannot name every member of the chain (a member name longer
-// than the header's next file name holds, or a member that would meet another
-// one's name, as IMG.BI1 does with its second file) is refused before anything
-// is read.
+// write or close error the file message.
 #include "operations/save.h"
 
 #include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bios/area_table.h"
 #include "bios/flash_services.h"
+#include "bios/machine_events.h"
 #include "datafile/chain_names.h"
 #include "datafile/dos_files.h"
+#include "datafile/dos_path.h"
+#include "datafile/file_replace.h"
 #include "datafile/flash_file_format.h"
 #include "datafile/folder_listing.h"
 #include "operations/choose_area.h"
@@ -61,16 +76,85 @@ std::string upper(std::string s) {
     return s;
 }
 
-// True when every member 1 .. n-1 of the chain of first_name has a name, and no
-// two members share one (names are found case-insensitively).
-bool chain_names_usable(const std::string& first_name, uint32_t n) {
+// Why a chosen name cannot start a chain of n files: a following name that
+// does not fit the header, or two members that would share a name (names are
+// found case-insensitively). Null when it can.
+const char* chain_name_refusal(const std::string& first_name, uint32_t n) {
     std::set<std::string> names{upper(first_name)};
     for (uint32_t k = 1; k < n; ++k) {
         std::string name;
-        if (!chain_member_name(first_name, k, &name)) return false;
-        if (!names.insert(upper(name)).second) return false;
+        if (!chain_member_name(first_name, k, &name)) return MSG_SAVE_NAME_TOO_LONG;
+        if (!names.insert(upper(name)).second) return MSG_OP_FILE_NOT_FOUND;
     }
-    return true;
+    return nullptr;
+}
+
+// The DOS paths of the n members of the chain that starts at chosen.
+std::vector<std::string> chain_paths(const std::string& chosen, uint32_t n) {
+    const std::string directory = dos_directory_of(chosen);
+    const std::string first_name = chosen.substr(directory.size());
+    std::vector<std::string> paths;
+    if (n > 0) paths.push_back(chosen);
+    for (uint32_t k = 1; k < n; ++k) {
+        std::string name;
+        if (chain_member_name(first_name, k, &name)) paths.push_back(directory + name);
+    }
+    return paths;
+}
+
+// True when a path names a folder rather than a file: it ends in a separator,
+// or it is a drive's root or an existing folder.
+bool names_folder(const std::string& path) {
+    if (!path.empty() && (path.back() == '\\' || path.back() == '/')) return true;
+    HostLocation loc;
+    DosError err = DosError::NONE;
+    return dos_resolve(path, &loc, &err) && (loc.names.empty() || loc.is_directory);
+}
+
+// Where every member goes, checked: null when the chain may be written (plan
+// then holds every member), else the message. *unreachable is set when a
+// member's folder or drive cannot be reached at all.
+const char* plan_chain(const std::vector<std::string>& paths, FileReplacement* plan,
+                       bool* unreachable) {
+    *unreachable = false;
+    std::vector<HostFileId> machine_files;
+    const std::string machine = machine_own_folder();
+    if (!machine.empty()) machine_files = host_folder_file_ids(machine);
+    for (const std::string& path : paths) {
+        ReplacedFile f;
+        DosError err = DosError::NONE;
+        if (!replace_locate(path, &f, &err)) {
+            *unreachable = err != DosError::ACCESS_DENIED;
+            return MSG_OP_FILE_NOT_FOUND;
+        }
+        if (f.existed &&
+            std::find(machine_files.begin(), machine_files.end(), f.id) != machine_files.end())
+            return MSG_SAVE_MACHINE_FILE;
+        if (!f.usable) return MSG_OP_FILE_NOT_FOUND;
+        plan->files.push_back(std::move(f));
+    }
+    return nullptr;
+}
+
+// Most written files held open until they are flushed: the 256 files of a
+// 16 MB area make one batch, and one wait of the disk.
+constexpr size_t SAVE_FLUSH_BATCH = 256;
+
+// The size of the area being saved, for the check of the dialog's answer.
+uint32_t g_checked_area_size = 0;
+
+// The check of the save dialog's answer. A folder or drive that cannot be
+// reached is let through: the save reports it as it always does.
+const char* save_path_refusal(const std::string& path) {
+    FolderListingScope listings;
+    if (names_folder(path)) return MSG_SAVE_NAME_IS_FOLDER;
+    const uint32_t n = chain_file_count(g_checked_area_size);
+    if (const char* refusal = chain_name_refusal(path.substr(dos_directory_of(path).size()), n))
+        return refusal;
+    FileReplacement plan;
+    bool unreachable = false;
+    const char* refusal = plan_chain(chain_paths(path, n), &plan, &unreachable);
+    return unreachable ? nullptr : refusal;
 }
 
 // The drive letter of a chosen path; the current drive when it names none.
@@ -91,7 +175,8 @@ void save_area() {
     const AreaRecord& area = *chosen_area;
 
     std::string chosen = area_select_pattern(area.type);
-    if (save_file_dialog(chosen) != SCREEN_ACCEPT) return;
+    g_checked_area_size = area.size;
+    if (save_file_dialog(chosen, save_path_refusal) != SCREEN_ACCEPT) return;
 
     const std::string directory = dos_directory_of(chosen);
     const std::string first_name = chosen.substr(directory.size());
@@ -113,8 +198,9 @@ void save_area() {
     }
     FlashFileHeader* header = header_of(buffer.get());
     uint8_t* data = buffer.get() + FLASH_HEADER_SIZE;
-    if (!header_build_first(header, area, first_name) || !chain_names_usable(first_name, n)) {
-        op_report(MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, false);
+    const char* name_refusal = chain_name_refusal(first_name, n);
+    if (name_refusal || !header_build_first(header, area, first_name)) {
+        op_report(name_refusal ? name_refusal : MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, false);
         return;
     }
 
@@ -122,30 +208,45 @@ void save_area() {
 
     // Every member is a new name in the same folder: one read of the folder.
     FolderListingScope listings;
+    FileReplacement plan;
+    bool unreachable = false;
+    if (const char* refusal = plan_chain(chain_paths(chosen, n), &plan, &unreachable)) {
+        op_report(refusal, MODE_INTERACTIVE, false);
+        return;
+    }
     wait_open();
     DosError err = DosError::NONE;
-    std::string path = chosen;
+    // Written files are flushed in batches: all of a batch first written, then
+    // waited for, which is far quicker than waiting for each file in turn, and
+    // holds at most a batch of files open.
+    std::vector<DosFile> unflushed;
+    auto fail = [&](const char* message) {
+        unflushed.clear();
+        replace_abandon(plan);
+        op_report(message, MODE_INTERACTIVE, true);
+    };
+    auto flush = [&] {
+        for (DosFile& file : unflushed)
+            if (!replace_finish_temp(file, &err)) return false;
+        unflushed.clear();
+        return true;
+    };
     for (uint32_t k = 0; k < n; ++k) {
-        if (flash_read_area(header, data) != 0) {
-            op_report(MSG_READ_FAILED, MODE_INTERACTIVE, true);
-            return;
-        }
-        DosFile file = dos_create(path, &err);
-        if (!file) {
-            op_report(MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, true);
-            return;
-        }
+        if (flash_read_area(header, data) != 0) return fail(MSG_READ_FAILED);
+        DosFile file = replace_create_temp(plan, k, &err);
         const size_t bytes = FLASH_HEADER_SIZE + header_data_length(*header);
-        if (!dos_write(file, buffer.get(), bytes, &err) || !dos_close(file, &err)) {
-            op_report(write_failure_message(err), MODE_INTERACTIVE, true);
-            return;
-        }
-        if (k + 1 == n) break;
-        std::string next;
-        header_next_name(*header, &next);
-        path = directory + next;
-        header_set_chain_member(header, area.size, k + 1, first_name);
+        if (!file || !dos_write(file, buffer.get(), bytes, &err))
+            return fail(write_failure_message(err));
+        replace_start_flush(file);
+        unflushed.push_back(std::move(file));
+        if (unflushed.size() == SAVE_FLUSH_BATCH && !flush()) return fail(write_failure_message(err));
+        if (k + 1 < n) header_set_chain_member(header, area.size, k + 1, first_name);
         wait_pump();
+    }
+    if (!flush()) return fail(write_failure_message(err));
+    if (!replace_commit(plan, &err)) {
+        op_report(write_failure_message(err), MODE_INTERACTIVE, true);
+        return;
     }
     wait_close();
 }

@@ -140,9 +140,9 @@ TEST_F(DosFiles, CreateKeepsTheTypedCaseOrReusesTheFile) {
 
 // While a listing scope is open a folder is read once for any number of names
 // found in another case, the choice among several spellings is the same as
-// without a scope, and files the program creates meanwhile are found in any
-// case. After the scope the folder is read afresh, so files made by others
-// since are found again.
+// without a scope, files the program creates meanwhile are found in any case,
+// and a spelling it removes leaves the others. After the scope the folder is
+// read afresh, so files made by others since are found again.
 TEST_F(DosFiles, HeldListingsReadEachFolderOnce) {
     write_file(tmp.path + "/TWIN.BIO", "upper");
     write_file(tmp.path + "/Twin.bio", "mixed");
@@ -159,6 +159,10 @@ TEST_F(DosFiles, HeldListingsReadEachFolderOnce) {
             ASSERT_TRUE(dos_write(f, "made", 4, &err));
         }
         EXPECT_EQ(read_dos("D:\\MADE.BIN", &err), "made");
+        // A spelling the program removes is gone; the other one is still found.
+        fs::remove(tmp.path + "/TWIN.BIO");
+        folder_listing_remove(tmp.path, "TWIN.BIO");
+        EXPECT_EQ(read_dos("D:\\twin.BIO", &err), "mixed");
         EXPECT_EQ(folder_listing_reads() - before, 1);
         EXPECT_EQ(read_dos("D:\\SUB\\FILE.TXT", &err), "in sub");   // another folder: its own read
         EXPECT_EQ(folder_listing_reads() - before, 2);

@@ -13,6 +13,7 @@
 #include "bios/machine_events.h"
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
+#include "datafile/file_replace.h"
 #include "operations/op_memory.h"
 #include "operations/save.h"
 
@@ -30,8 +31,10 @@ const SignalHooks SIGNAL_HOOKS{on_alarm, on_success, on_reset};
 
 void log_event(void*, const std::string& line) { g_events.push_back(line); }
 std::string no_folder(void*) { return {}; }
+std::string g_machine_folder;
+std::string machine_folder(void*) { return g_machine_folder; }
 
-const MachineHooks MACHINE_HOOKS{nullptr, log_event, nullptr, nullptr, no_folder, nullptr};
+const MachineHooks MACHINE_HOOKS{nullptr, log_event, nullptr, nullptr, no_folder, machine_folder};
 
 }  // namespace
 
@@ -105,6 +108,7 @@ void write_test_file(const std::string& folder, const TestFile& f) {
 
 void OperationsTest::SetUp() {
     clear_signals();
+    g_machine_folder.clear();
     a_dir = tmp.path + "/A";
     c_dir = tmp.path + "/C";
     std::filesystem::create_directories(a_dir);
@@ -135,6 +139,7 @@ void OperationsTest::TearDown() {
     drives_reset();
     op_memory_reset();
     save_hooks_reset();
+    replace_hooks_reset();
 }
 
 void OperationsTest::set_areas(const std::vector<FakeArea>& areas) {
@@ -145,6 +150,8 @@ void OperationsTest::set_areas(const std::vector<FakeArea>& areas) {
 void OperationsTest::write_files(const std::string& folder, const std::vector<TestFile>& files) {
     for (const auto& f : files) write_test_file(folder, f);
 }
+
+void OperationsTest::set_machine_folder(const std::string& folder) { g_machine_folder = folder; }
 
 std::vector<std::string>& OperationsTest::events() { return g_events; }
 int OperationsTest::successes() { return g_successes; }

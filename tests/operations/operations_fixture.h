@@ -64,6 +64,9 @@ protected:
     void set_areas(const std::vector<FakeArea>& areas);
     void write_files(const std::string& folder, const std::vector<TestFile>& files);
 
+    // The host folder of the machine's own files (none unless a test sets one).
+    static void set_machine_folder(const std::string& folder);
+
     // Machine events as logged (reserve kb=..., success-signal, reset, alarm ...).
     static std::vector<std::string>& events();
     static int successes();

@@ -1,20 +1,27 @@
 // Save: an area written as one FLASH Data File per 64 KB, chained by name.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "datafile/drive_table.h"
+#include "datafile/file_replace.h"
 #include "datafile/folder_listing.h"
 #include "operations/op_memory.h"
 #include "operations/save.h"
 #include "operations_fixture.h"
 #include "support/message_texts.h"
+#include "support/without_rights.h"
 #include "screens/screen_ops.h"
 
 namespace fs = std::filesystem;
@@ -71,12 +78,6 @@ const SaveCase SAVE_CASES[] = {
      text::READ_FAILED, 1, {}},
     {"directory missing", 65536, "A:\\NODIR\\IMG.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false,
      text::FILE_NOT_FOUND, 1, {}},
-    {"IMG.BI1 would name its second file IMG.BI1 again", 131072, "A:\\IMG.BI1", PLENTY,
-     SCREEN_ACCEPT, SIZE_MAX, false, text::FILE_NOT_FOUND, 0, {}},
-    // The fifteenth file, ABCDEFGHI.BI>, still fits the 15 characters of a next file
-    // name; the sixteenth, ABCDEFGHI.BIO.0F, does not.
-    {"a name too long for the hexadecimal suffix of the sixteenth file", 16 * 65536,
-     "A:\\ABCDEFGHI.BIO", PLENTY, SCREEN_ACCEPT, SIZE_MAX, false, text::FILE_NOT_FOUND, 0, {}},
 };
 
 uint64_t g_free_space = 0;
@@ -90,6 +91,12 @@ std::vector<std::string> folder_names(const std::string& folder) {
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The file holds exactly these bytes; a failure names the file, not every byte.
+::testing::AssertionResult holds(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (read_bytes(path) == bytes) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " changed";
 }
 
 class SaveTest : public OperationsTest {
@@ -182,9 +189,9 @@ TEST_F(SaveTest, SixteenMegabytesSaveAsOneChain) {
     save_area();
 
     EXPECT_TRUE(screen_messages().empty());
-    // Every member is a new name: the folder is read once for the whole chain,
-    // not once per member.
-    EXPECT_EQ(folder_listing_reads() - reads_before, 1);
+    // Every member is a new name: the folder is read once when the dialog's
+    // answer is checked and once for the writing, not once per member.
+    EXPECT_EQ(folder_listing_reads() - reads_before, 2);
     auto info = screen_calls(ScreenOp::IMAGE_INFO_DIALOG);
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0].count, int16_t(FILES));
@@ -219,6 +226,7 @@ TEST_F(SaveTest, ReplacesExistingFilesFoundInAnyCase) {
     set_areas({area});
     write_bytes(a_dir + "/img.bio", std::vector<uint8_t>(200000, 0x55));
     write_bytes(a_dir + "/Img.Bi1", std::vector<uint8_t>(10, 0x55));
+    chmod((a_dir + "/img.bio").c_str(), 0640);
     screens_script().area_answers = {0};
     screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\IMG.BIO"}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
@@ -228,15 +236,21 @@ TEST_F(SaveTest, ReplacesExistingFilesFoundInAnyCase) {
     expect_file({"img.bio", 0, 65536, false, "IMG.BI1"}, area.flash, 3 * 65536);
     expect_file({"Img.Bi1", 65536, 65536, false, "IMG.BI2"}, area.flash, 3 * 65536);
     expect_file({"IMG.BI2", 2 * 65536, 65536, true, ""}, area.flash, 3 * 65536);
+    // The new file keeps the rights of the one it replaced.
+    EXPECT_EQ(fs::status(a_dir + "/img.bio").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-// A disk that fills up while a file is written: one message, the disk-space
-// message, and the file as far as it got. The file-size limit of the process
-// stands in for the full disk.
-TEST_F(SaveTest, FullDiskWhileWritingIsReported) {
+// A disk that fills up while the new files are written: one message, the
+// disk-space message, and the old chain as it was, with nothing new beside it.
+// The file-size limit of the process stands in for the full disk.
+TEST_F(SaveTest, FullDiskWhileWritingKeepsTheOldChain) {
     FakeArea area;
     area.flash = pattern_bytes(131072, 7);
     set_areas({area});
+    write_files(a_dir, chain_files("IMG.BIO", 1, pattern_bytes(131072, 2)));
+    const std::vector<uint8_t> old_first = read_bytes(a_dir + "/IMG.BIO");
+    const std::vector<uint8_t> old_second = read_bytes(a_dir + "/IMG.BI1");
     screens_script().area_answers = {0};
     screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\IMG.BIO"}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
@@ -255,26 +269,181 @@ TEST_F(SaveTest, FullDiskWhileWritingIsReported) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text::DISK_SPACE);
     EXPECT_FALSE(messages[0].wait_was_open);
-    EXPECT_EQ(folder_names(a_dir), std::vector<std::string>{"IMG.BIO"});
-    EXPECT_EQ(fs::file_size(a_dir + "/IMG.BIO"), 128u + 1000);
+    EXPECT_EQ(folder_names(a_dir), (std::vector<std::string>{"IMG.BI1", "IMG.BIO"}));
+    EXPECT_TRUE(holds(a_dir + "/IMG.BIO", old_first));
+    EXPECT_TRUE(holds(a_dir + "/IMG.BI1", old_second));
     EXPECT_EQ(fake_flash().reads.size(), 1u);
 }
 
-// A member that cannot be created in the middle of a chain: the files before it
-// stay complete, nothing after it is read.
-TEST_F(SaveTest, FailureInTheMiddleKeepsTheFilesBefore) {
+int g_renames = 0;
+int g_failing_rename = 0;
+int rename_failing_once(const char* from, const char* to) {
+    if (++g_renames == g_failing_rename) {
+        errno = EIO;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+// A rename that fails while the new chain is put in place, at every step in
+// turn (the two old files moved aside, the three new ones moved in): the old
+// chain comes back whole under its own spellings, and nothing new or
+// temporary is left.
+TEST_F(SaveTest, FailedRenamePutsTheOldChainBack) {
     FakeArea area;
-    area.flash = pattern_bytes(196608, 8);
+    area.flash = pattern_bytes(3 * 65536, 6);
     set_areas({area});
-    fs::create_directories(a_dir + "/IMG.BI1");   // a directory where the second file goes
+    const std::vector<uint8_t> old_first = pattern_bytes(1000, 1), old_second = pattern_bytes(2000, 2);
+    replace_hooks().rename = rename_failing_once;
+    constexpr int RENAMES = 5;
+    for (int failing = 1; failing <= RENAMES + 1; ++failing) {
+        SCOPED_TRACE(failing);
+        screens_script_reset();
+        fs::remove_all(a_dir);
+        fs::create_directories(a_dir);
+        write_bytes(a_dir + "/img.bio", old_first);
+        write_bytes(a_dir + "/Img.Bi1", old_second);
+        screens_script().area_answers = {0};
+        screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\IMG.BIO"}};
+        screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
+        g_renames = 0;
+        g_failing_rename = failing;
+
+        save_area();
+
+        if (failing > RENAMES) {   // no rename failed: the save is done, in that many renames
+            EXPECT_TRUE(screen_messages().empty());
+            EXPECT_EQ(g_renames, RENAMES);
+            EXPECT_EQ(folder_names(a_dir), (std::vector<std::string>{"IMG.BI2", "Img.Bi1", "img.bio"}));
+            continue;
+        }
+        EXPECT_EQ(screen_messages(), std::vector<std::string>{text::FILE_NOT_FOUND});
+        EXPECT_FALSE(screens_script().wait_is_open);
+        EXPECT_EQ(folder_names(a_dir), (std::vector<std::string>{"Img.Bi1", "img.bio"}));
+        EXPECT_TRUE(holds(a_dir + "/img.bio", old_first));
+        EXPECT_TRUE(holds(a_dir + "/Img.Bi1", old_second));
+    }
+}
+
+// An old member that may not be written (OLD.BI1 read-only) refuses the save
+// before anything is written: both old files stay as they were. Permissions do
+// not bind root, so the save runs in a child that has given its rights up; the
+// folder and OLD.BIO are open to it, so that only OLD.BI1 stands in the way.
+TEST_F(SaveTest, ReadOnlyOldMemberKeepsTheOldChain) {
+    OpenTempDir drive;
+    chmod(drive.path.c_str(), 0777);
+    drives_map('D', drive.path);
+    FakeArea area;
+    area.flash = pattern_bytes(131072, 3);
+    set_areas({area});
+    write_files(drive.path, chain_files("OLD.BIO", 1, pattern_bytes(131072, 4)));
+    chmod((drive.path + "/OLD.BIO").c_str(), 0666);
+    chmod((drive.path + "/OLD.BI1").c_str(), 0444);
+    const std::vector<uint8_t> old_first = read_bytes(drive.path + "/OLD.BIO");
+    const std::vector<uint8_t> old_second = read_bytes(drive.path + "/OLD.BI1");
     screens_script().area_answers = {0};
-    screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\IMG.BIO"}};
+    screens_script().save_answers = {{SCREEN_ACCEPT, "D:\\OLD.BIO"}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
-    save_area();
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::FILE_NOT_FOUND});
-    expect_file({"IMG.BIO", 0, 65536, false, "IMG.BI1"}, area.flash, 196608);
-    EXPECT_FALSE(fs::exists(a_dir + "/IMG.BI2"));
-    EXPECT_EQ(fake_flash().reads.size(), 2u);
+
+    const int status = exit_status_without_rights([&] {
+        save_area();
+        if (screen_messages() != std::vector<std::string>{text::FILE_NOT_FOUND}) return 1;
+        return screen_call_count(ScreenOp::SAVE_FILE_DIALOG) == 2 ? 0 : 2;
+    });
+
+    EXPECT_EQ(status, 0) << "1: another message or none; 2: the dialog did not stay open; "
+                         << RIGHTS_NOT_GIVEN_UP << ": rights not given up";
+    EXPECT_EQ(folder_names(drive.path), (std::vector<std::string>{"OLD.BI1", "OLD.BIO"}));
+    EXPECT_TRUE(holds(drive.path + "/OLD.BIO", old_first));
+    EXPECT_TRUE(holds(drive.path + "/OLD.BI1", old_second));
+}
+
+// Names that cannot be saved to are refused while the file dialog stays open:
+// the message, then the dialog again, which takes the next name (GOOD.BIO).
+// The machine's own folder M, drive D:, holds its description, flash contents
+// (bios.bin, user.bi1), event log and other files; its A/ folder is the
+// diskette and none of them. E: is the folder above M, another way to M's files.
+struct RefusalCase {
+    const char* what;
+    uint32_t area_size;
+    const char* chosen;
+    const char* message;   // null: the name is taken at once
+};
+
+const RefusalCase REFUSAL_CASES[] = {
+    {"a directory named with a trailing backslash", 65536, "A:\\SV\\", text::SAVE_NAME_IS_FOLDER},
+    {"a directory named without one", 65536, "A:\\sv", text::SAVE_NAME_IS_FOLDER},
+    {"a new name with a trailing backslash", 65536, "A:\\NEW\\", text::SAVE_NAME_IS_FOLDER},
+    {"the root of a drive", 65536, "A:\\", text::SAVE_NAME_IS_FOLDER},
+    {"following names too long for the header", 131072, "A:\\averylongfilename.bio",
+     text::SAVE_NAME_TOO_LONG},
+    {"the same name for one file, which has no following name", 65536,
+     "A:\\averylongfilename.bio", nullptr},
+    // The fifteenth file, ABCDEFGHI.BI>, still fits the 15 characters of a next file
+    // name; the sixteenth, ABCDEFGHI.BIO.0F, does not.
+    {"the sixteenth file's hexadecimal suffix too long", 16 * 65536, "A:\\ABCDEFGHI.BIO",
+     text::SAVE_NAME_TOO_LONG},
+    {"IMG.BI1 would name its second file IMG.BI1 again", 131072, "A:\\IMG.BI1",
+     text::FILE_NOT_FOUND},
+    {"a following member is a directory", 196608, "A:\\DIR.BIO", text::FILE_NOT_FOUND},
+    {"the machine's flash contents", 65536, "D:\\BIOS.BIN", text::SAVE_MACHINE_FILE},
+    {"its description", 65536, "D:\\machine.toml", text::SAVE_MACHINE_FILE},
+    {"its event log, through another drive", 65536, "E:\\M\\EVENTS.LOG", text::SAVE_MACHINE_FILE},
+    {"any other file it keeps", 65536, "D:\\flashrom.log", text::SAVE_MACHINE_FILE},
+    {"flash contents as a following member", 131072, "D:\\USER.BIO", text::SAVE_MACHINE_FILE},
+    {"a hard link to flash contents", 65536, "A:\\LINKED.BIO", text::SAVE_MACHINE_FILE},
+    {"a symbolic link to the description", 65536, "A:\\SYMLINK.BIO", text::SAVE_MACHINE_FILE},
+    {"a new name in the machine's folder", 65536, "D:\\NEW.BIO", nullptr},
+    {"a file on the machine's diskette", 65536, "D:\\A\\DISK.BIO", nullptr},
+};
+
+TEST_F(SaveTest, RefusedNamesKeepTheDialogOpen) {
+    const std::string machine = tmp.path + "/M";
+    fs::create_directories(machine + "/A");
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> own_files = {
+        {"machine.toml", {'[', 's', ']'}}, {"bios.bin", pattern_bytes(4096, 1)},
+        {"user.bi1", pattern_bytes(4096, 2)}, {"events.log", {'e', '\n'}},
+        {"flashrom.log", {'f', '\n'}}};
+    for (const auto& [name, bytes] : own_files) write_bytes(machine + "/" + name, bytes);
+    write_bytes(machine + "/A/DISK.BIO", {1, 2, 3});
+    set_machine_folder(machine);
+    drives_map('D', machine);
+    drives_map('E', tmp.path);
+
+    for (const RefusalCase& c : REFUSAL_CASES) {
+        SCOPED_TRACE(c.what);
+        screens_script_reset();
+        fs::remove_all(a_dir);
+        fs::create_directories(a_dir + "/SV");
+        fs::create_directories(a_dir + "/dir.bi2");
+        fs::create_hard_link(machine + "/bios.bin", a_dir + "/linked.bio");
+        fs::create_symlink(machine + "/machine.toml", a_dir + "/symlink.bio");
+        FakeArea area;
+        area.flash = pattern_bytes(c.area_size, 5);
+        set_areas({area});
+        screens_script().area_answers = {0};
+        screens_script().save_answers = {{SCREEN_ACCEPT, c.chosen}, {SCREEN_ACCEPT, "A:\\GOOD.BIO"}};
+        screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
+
+        save_area();
+
+        std::vector<std::string> seen;
+        for (const ScreenCall& call : screens_script().calls) {
+            if (call.op == ScreenOp::SAVE_FILE_DIALOG) seen.push_back("dialog");
+            if (call.op == ScreenOp::MESSAGE_BOX) seen.push_back(call.text);
+            if (call.op == ScreenOp::IMAGE_INFO_DIALOG) seen.push_back("information: " + call.text);
+        }
+        const std::string chosen = c.chosen;
+        const std::vector<std::string> expected =
+            c.message ? std::vector<std::string>{"dialog", c.message, "dialog", "information: GOOD.BIO"}
+                      : std::vector<std::string>{"dialog", "information: " + chosen.substr(chosen.rfind('\\') + 1)};
+        EXPECT_EQ(seen, expected);
+        if (c.message) {
+            EXPECT_TRUE(fs::exists(a_dir + "/GOOD.BIO"));
+        }
+        for (const auto& [name, bytes] : own_files)
+            EXPECT_TRUE(holds(machine + "/" + name, bytes));
+    }
 }
 
 }  // namespace

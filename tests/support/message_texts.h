@@ -44,6 +44,15 @@ inline constexpr const char* DISK_SPACE =
     "There is insuffecient free disk space to complete the selected operation. Select another "
     "drive or change removable disks.";
 
+// Save's refusals of a chosen name.
+inline constexpr const char* SAVE_NAME_IS_FOLDER =
+    "The specified path is a directory. Enter the name of the file to receive FLASH data.";
+inline constexpr const char* SAVE_NAME_TOO_LONG =
+    "The specified file name is too long for a chain of FLASH Data Files. Enter a shorter name.";
+inline constexpr const char* SAVE_MACHINE_FILE =
+    "The specified file or a following file of its chain is one of this machine's own files and "
+    "cannot be replaced. Enter another name.";
+
 // Update: the image check's statuses 1 to 5 (4 is INVALID_TYPE), the reservation,
 // the erase, the programming and the end.
 inline constexpr const char* CHECK_NOT_FOR_SYSTEM =

@@ -394,6 +394,29 @@ TEST_F(ProgramE2e, EveryCancelComesBackToTheMainMenuWithNothingDone) {
     exit_program();
 }
 
+// Two Enters after a typed path: the first ends the dialog; the second was typed
+// before VERIFY IMAGE showed and must not confirm it. Nothing is erased until
+// the user answers what is on the screen.
+TEST_F(ProgramE2e, KeysTypedAheadDoNotConfirmVerifyImage) {
+    start();
+    write_system_chain(work.path, pattern(SYSTEM_SIZE, 4));
+    const std::vector<uint8_t> before = flash("system.bin");
+    main_menu(2);
+    ASSERT_TRUE(see("Update FLASH Area")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Enter Path")) << s->dump();
+    key(VTERM_KEY_DEL, 20);
+    type("IMG.BIO");
+    key(VTERM_KEY_ENTER, 2);
+    ASSERT_TRUE(see("VERIFY IMAGE")) << s->dump();
+    key(VTERM_KEY_ESCAPE);   // Cancel programming
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("VERIFY IMAGE"); })) << s->dump();
+    EXPECT_FALSE(logged("erase"));
+    EXPECT_EQ(flash("system.bin"), before);
+    menu_top(2);
+    exit_program();
+}
+
 TEST_F(ProgramE2e, FileDialogNavigation) {
     fs::create_directories(work.path + "/SUB");
     write_file(machine.file("A/RESCUE.BIO"), "x");
@@ -497,6 +520,32 @@ TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
     ASSERT_TRUE(s.wait_for_text("<ENTER> to return to the Main Menu.")) << s.dump();
     EXPECT_FALSE(s.find_text("Working").has_value());
     s.type_key(VTERM_KEY_ENTER);
+}
+
+// An Enter pressed while the wait window shows is not the answer to the
+// failure reported after it: the message stays until a key typed once it shows.
+// (A Down there is not the MAIN MENU's either: the highlight stays on Update.)
+TEST(ProgramE2eSlow, AnEnterTypedDuringTheWaitDoesNotDismissTheFailure) {
+    TempMachine machine(standard_toml("", "[bios]\nroutine_size = 2048\nreserve_kb = 0\n"
+                                          "pre_reset_call = false\nerase_ms = 2000\n"
+                                          "[faults]\nprogram_result = 1\n"));
+    TempDir work;
+    const std::vector<uint8_t> image = pattern(SYSTEM_SIZE, 6);
+    write_member(work.path + "/IMG.BIO", 1, "System BIOS", SYSTEM_SIZE, 0, image, "IMG.BI1");
+    write_member(work.path + "/IMG.BI1", 1, "System BIOS", SYSTEM_SIZE, 65536, image, nullptr);
+    E2eSession s(launch_on(machine, work));
+    ASSERT_TRUE(start_update(s, 0, "IMG.BIO"));
+    ASSERT_TRUE(s.wait_for_text("** Please Wait **")) << s.dump();
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_for_text("The re-programming of FLASH memory")) << s.dump();
+    s.type_key(VTERM_KEY_DOWN);
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_until([&] { return !s.find_text("re-programming"); })) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("<Enter> to Update a FLASH memory area")) << s.dump();
+    s.type_key(VTERM_KEY_DOWN);    // Exit
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    EXPECT_EQ(s.exit_status(), (E2eExit{true, 0, 0}));
 }
 
 // An update whose writes a signal meets (interactive: a hang-up, the terminal

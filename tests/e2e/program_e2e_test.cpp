@@ -435,8 +435,8 @@ TEST_F(ProgramE2e, FileDialogNavigation) {
     key(VTERM_KEY_DOWN);     // [..]
     key(VTERM_KEY_ENTER);
     ASSERT_TRUE(s->wait_until([&] { return !s->find_text("C:\\SUB"); })) << s->dump();
-    // The A: line with the diskette's folder there lists it.
-    key(VTERM_KEY_DOWN);     // [-A-]
+    // The list keeps its line, which at the root is the A: line; with the
+    // diskette's folder there it lists the diskette.
     key(VTERM_KEY_ENTER);
     ASSERT_TRUE(see("A:\\*.bio")) << s->dump();
     EXPECT_TRUE(see("RESCUE.BIO"));
@@ -479,6 +479,24 @@ TEST_F(ProgramE2e, FileDialogNavigation) {
     type("C:\\SUB\\IMG.BIO");
     key(VTERM_KEY_ENTER);
     ASSERT_TRUE(see("PASSED.")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    exit_program();
+}
+
+// The file list answers the name on the chosen line: a file renamed since the
+// listing cannot be located, and no other file is taken in its place.
+TEST_F(ProgramE2e, AFileRenamedSinceTheListingCannotBeLocated) {
+    start();
+    write_system_chain(work.path, flash("system.bin"));
+    fs::copy_file(work.path + "/IMG.BIO", work.path + "/A.BIO");
+    main_menu(0);
+    ASSERT_TRUE(see("Verify FLASH Area")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("│►A.BIO")) << s->dump();
+    fs::rename(work.path + "/A.BIO", work.path + "/Z.BIO");
+    key(VTERM_KEY_TAB);     // to the file list, its first line
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("The specified file cannot be located")) << s->dump();
     key(VTERM_KEY_ENTER);
     exit_program();
 }

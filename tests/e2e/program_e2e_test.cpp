@@ -406,8 +406,7 @@ TEST_F(ProgramE2e, KeysTypedAheadDoNotConfirmVerifyImage) {
     key(VTERM_KEY_ENTER);
     ASSERT_TRUE(see("Enter Path")) << s->dump();
     key(VTERM_KEY_DEL, 20);
-    type("IMG.BIO");
-    key(VTERM_KEY_ENTER, 2);
+    s->send_bytes("IMG.BIO\r\r");   // at once: the second Enter surely comes before the dialog
     ASSERT_TRUE(see("VERIFY IMAGE")) << s->dump();
     key(VTERM_KEY_ESCAPE);   // Cancel programming
     ASSERT_TRUE(s->wait_until([&] { return !s->find_text("VERIFY IMAGE"); })) << s->dump();

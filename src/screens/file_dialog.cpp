@@ -19,8 +19,7 @@ int16_t file_dialog(FileDialogKind kind, std::string& path, SavePathCheck check)
     }
     file_dialog_fill(form.get(), kind, path);
     path.clear();
-    if (const char* message = file_dialog_list(form.get()))
-        message_box(MSG_ERROR, message, MODE_INTERACTIVE);
+    file_dialog_list(form.get());
     int16_t handle = file_dialog_open(form.get());
     if (handle < FORM_FIRST_HANDLE) return SCREEN_CANCEL;
 
@@ -29,9 +28,7 @@ int16_t file_dialog(FileDialogKind kind, std::string& path, SavePathCheck check)
         RunResult result{};
         if (form_run(handle, &result) != 0) break;
         std::string chosen;
-        const char* message = nullptr;
-        DialogStep step = file_dialog_step(form.get(), handle, result, &chosen, &message);
-        if (message) message_box(MSG_ERROR, message, MODE_INTERACTIVE);
+        DialogStep step = file_dialog_step(form.get(), handle, result, &chosen);
         if (step == DialogStep::CANCELLED) break;
         if (step == DialogStep::CHOSEN && check) {
             if (const char* refusal = check(chosen)) {

@@ -5,6 +5,7 @@
 
 #include "datafile/dos_files.h"
 #include "screens/screen_messages.h"
+#include "screens/screen_ops.h"
 #include "toolkit/forms/forms.h"
 #include "toolkit/terminal/input/keys.h"
 
@@ -62,6 +63,7 @@ void file_dialog_fill(FileDialogForm* form, FileDialogKind kind, const std::stri
     form->file_index = 0;
     form->dir_index = 0;
     form->lists = DialogLists{};
+    form->show_message = [](const char* text) { message_box(MSG_ERROR, text, MODE_INTERACTIVE); };
     dialog_start_paths(name, &form->path, &form->dir_pattern);
     copy_path_to_entry(form);
 
@@ -125,12 +127,12 @@ void file_dialog_fill(FileDialogForm* form, FileDialogKind kind, const std::stri
     }
 }
 
-const char* file_dialog_list(FileDialogForm* form) {
+void file_dialog_list(FileDialogForm* form) {
     const char* message = list_directory(form->path, form->dir_pattern, &form->lists);
     append_drives(path_drive(form->path), &form->lists);
     form->dir_item->data = form->lists.directories.c_str();
     if (form->file_item) form->file_item->data = form->lists.files.c_str();
-    return message;
+    if (message) form->show_message(message);
 }
 
 int16_t file_dialog_open(FileDialogForm* form) {
@@ -141,35 +143,42 @@ int16_t file_dialog_open(FileDialogForm* form) {
 }
 
 DialogStep file_dialog_step(FileDialogForm* form, int16_t handle, const RunResult& result,
-                            std::string* answer, const char** message) {
-    *message = nullptr;
+                            std::string* answer) {
     const std::string typed = form->path_entry;
+    // A refusal: the message, and the dialog goes on as it stands.
+    auto refused = [form](const char* message) {
+        form->show_message(message);
+        return DialogStep::GO_ON;
+    };
     if (result.code == 0) return DialogStep::CANCELLED;
     if (result.code == -1) {
-        *message = take_typed_answer(typed, answer);
-        return *message ? DialogStep::GO_ON : DialogStep::CHOSEN;
+        const char* message = take_typed_answer(typed, form->path, answer);
+        return message ? refused(message) : DialogStep::CHOSEN;
     }
 
+    bool show_full_path = true;
     if (result.item == form->path_item) {
         if (typed.find('*') == std::string::npos) {
-            *message = take_typed_answer(typed, answer);
-            return *message ? DialogStep::GO_ON : DialogStep::CHOSEN;
+            const char* message = take_typed_answer(typed, form->path, answer);
+            return message ? refused(message) : DialogStep::CHOSEN;
         }
-        *message = take_typed_pattern(typed, &form->path, &form->dir_pattern);
-        if (*message) return DialogStep::GO_ON;
+        if (const char* message = take_typed_pattern(typed, &form->path, &form->dir_pattern))
+            return refused(message);
+        show_full_path = false;
     } else if (form->file_item && result.item == form->file_item) {
-        std::string name = entry_name(form->path, form->file_index, EntryKind::FILES);
-        if (name.empty()) return DialogStep::GO_ON;   // an empty list offers nothing
-        *answer = dos_directory_of(form->path) + name;
+        // The name the line shows; an empty list answers the directory alone.
+        // The line saying more files exist names none and answers nothing.
+        const bool named = form->file_index >= 0 && form->file_index < form->lists.file_count;
+        if (!named && form->lists.file_count > 0) return DialogStep::GO_ON;
+        *answer = dos_directory_of(form->path) +
+                  entry_name(form->lists, form->file_index, EntryKind::FILES);
         return DialogStep::CHOSEN;
     } else if (result.item == form->dir_item) {
         if (form->dir_index < form->lists.directory_count) {
-            std::string name = entry_name(form->dir_pattern, form->dir_index, EntryKind::DIRECTORIES);
+            std::string name = entry_name(form->lists, form->dir_index, EntryKind::DIRECTORIES);
             std::string path = form->path, pattern = form->dir_pattern;
-            if (!name.empty() && (!enter_directory(&pattern, name) || !enter_directory(&path, name))) {
-                *message = MSG_PATH_TOO_LONG;
-                return DialogStep::GO_ON;
-            }
+            if (!name.empty() && (!enter_directory(&pattern, name) || !enter_directory(&path, name)))
+                return refused(MSG_PATH_TOO_LONG);
             form->path = std::move(path);
             form->dir_pattern = std::move(pattern);
         } else {
@@ -180,10 +189,8 @@ DialogStep file_dialog_step(FileDialogForm* form, int16_t handle, const RunResul
         return DialogStep::GO_ON;   // no other end changes anything
     }
 
-    *message = file_dialog_list(form);
-    copy_path_to_entry(form);
-    form->file_index = 0;
-    form->dir_index = 0;
+    file_dialog_list(form);
+    if (show_full_path) copy_path_to_entry(form);
     form_refresh_item(handle, form->path_item);
     if (form->file_item) form_refresh_item(handle, form->file_item);
     form_refresh_item(handle, form->dir_item);

@@ -10,6 +10,7 @@
 // its descriptors, its path buffer and its list texts while the form exists.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "screens/file_lists.h"
@@ -30,11 +31,14 @@ struct FileDialogForm {
     ItemDesc* dir_item;
     std::array<ButtonDesc, 2> buttons;
     char path_entry[FILE_PATH_LENGTH + 1];   // the path as the entry shows and edits it
-    std::string path;                 // the path the lists were made for
+    std::string path;                 // the path the lists were made for, in full form
     std::string dir_pattern;
     DialogLists lists;
     int16_t file_index;
     int16_t dir_index;
+    // Shows a message over the form as it stands and returns once it was
+    // answered: an error box (tests put a recorder here).
+    std::function<void(const char*)> show_message;
 };
 
 // The form for a dialog starting in the current directory with name (a file
@@ -42,9 +46,10 @@ struct FileDialogForm {
 void file_dialog_fill(FileDialogForm* form, FileDialogKind kind, const std::string& name);
 
 // Makes both lists for the form's paths (the drive lines included) and points
-// the list items at them. Returns the message to show (drive not ready, folder
-// not readable), or null.
-const char* file_dialog_list(FileDialogForm* form);
+// the list items at them. A message of the listing (drive not ready, folder not
+// readable) is shown at once, over the screen as it stands; the items are not
+// redrawn here.
+void file_dialog_list(FileDialogForm* form);
 
 // Creates and shows the form; the handle, or the toolkit's refusal below 100.
 int16_t file_dialog_open(FileDialogForm* form);
@@ -52,9 +57,13 @@ int16_t file_dialog_open(FileDialogForm* form);
 enum class DialogStep : uint8_t { GO_ON, CHOSEN, CANCELLED };
 
 // What the end of one run means. CHOSEN leaves the answer (a DOS path) in
-// *answer. GO_ON after a change of path or lists: the lists are made anew, both
-// list positions go back to their first line and the form's items are redrawn
-// (handle is the shown form). *message is set to a message the caller shows
-// before it runs the form again, or null.
+// *answer: a typed path or the OK button answers what the entry holds, a file
+// line the name it shows (an empty file list the directory alone). GO_ON after
+// a change of path: the lists are made anew (the listing's message shown over
+// the form before it is redrawn), the items are redrawn (handle is the shown
+// form) and each list keeps its line, unless the line is past the new list's
+// end. A typed pattern stays in the entry as typed; a directory or drive line
+// puts the new path there in full form. Messages (a path refused) are shown
+// through form->show_message before this returns.
 DialogStep file_dialog_step(FileDialogForm* form, int16_t handle, const RunResult& result,
-                            std::string* answer, const char** message);
+                            std::string* answer);

@@ -39,12 +39,55 @@ const char* path_refusal(const std::string& typed, DosError err) {
     return MSG_PATH_INVALID;
 }
 
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The directory part of a typed path with the dialog's place put in front where
+// it is relative: dialog_dir is the directory the lists stand in ("C:\DATA\").
+// The result starts with a drive ("C:\DATA\SUB\", "A:" for the current
+// directory of another drive) or is a host path ("/srv/fw/").
+std::string typed_directory(const std::string& typed, const std::string& dialog_dir) {
+    const std::string dir = dos_directory_of(typed);
+    const char own = upper(dialog_dir[0]);
+    if (has_drive_prefix(dir)) {
+        const bool relative = dir.size() == 2 || !is_separator(dir[2]);
+        return relative && upper(dir[0]) == own ? dialog_dir + dir.substr(2) : dir;
+    }
+    if (!dir.empty() && dir[0] == '/') return dir;
+    if (!dir.empty() && dir[0] == '\\') return std::string(1, own) + ":" + dir;
+    return dialog_dir + dir;
+}
+
+// The full DOS form of a directory on a drive that is not mapped (the drive
+// layer places nothing there): the names as typed, below the drive's root.
+std::string unmapped_directory(const std::string& dir) {
+    std::string names = dir.substr(2);
+    for (char& c : names)
+        if (c == '/') c = '\\';
+    while (!names.empty() && names.front() == '\\') names.erase(0, 1);
+    while (!names.empty() && names.back() == '\\') names.pop_back();
+    return std::string(1, upper(dir[0])) + ":\\" + names;
+}
+
 // The directory of a typed path in full DOS form ("C:\DATA"); false with the
 // drive layer's error.
-bool full_directory(const std::string& typed, std::string* out, DosError* err) {
-    std::string dir = dos_directory_of(typed);
-    return dos_full_path(dir.empty() ? std::string(".") : dir, out, err);
+bool full_directory(const std::string& typed, const std::string& dialog_path, std::string* out,
+                    DosError* err) {
+    return dos_full_path(typed_directory(typed, dos_directory_of(dialog_path)), out, err);
 }
+
+// Line n of a list text, or empty.
+std::string list_line(const std::string& list, int n) {
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        start = list.find('\n', start);
+        if (start == std::string::npos) return {};
+        ++start;
+    }
+    return list.substr(start, list.find('\n', start) - start);
+}
+
+// True when the folder of a path in full form is its drive's root ("C:\*.*").
+bool at_root(const std::string& path) { return dos_directory_of(path).size() == 3; }
 
 // A search that failed because the folder could not be read (rather than
 // because nothing matched or the folder is not there).
@@ -74,16 +117,25 @@ const char* list_directory(const std::string& path, const std::string& dir_patte
     DosFind find;
     DosFindEntry entry;
     DosError err = DosError::NONE;
-    int lines = 0;
+    // A folder the host will not read still offers the way back up.
+    auto denied = [&] {
+        *lists = DialogLists{};
+        if (!at_root(dir_pattern)) {
+            lists->directories = "[..]";
+            lists->directory_count = 1;
+        }
+        return MSG_DIRECTORY_DENIED;
+    };
     if (dos_find_first(path, DOS_ATTR_SYSTEM, &find, &entry, &err)) {
         do append_line(&lists->files, entry.name);
-        while (++lines < LIST_LINES_MAX && dos_find_next(&find, &entry));
+        while (++lists->file_count < LIST_LINES_MAX && dos_find_next(&find, &entry));
+        if (lists->file_count == LIST_LINES_MAX && dos_find_next(&find, &entry))
+            append_line(&lists->files, MORE_FILES_LINE);
     } else if (unreadable(err)) {
-        *lists = DialogLists{};
-        return MSG_DIRECTORY_DENIED;
+        return denied();
     }
 
-    lines = 0;
+    int lines = 0;
     if (dos_find_first(dir_pattern, DOS_ATTR_DIRECTORY, &find, &entry, &err)) {
         do {
             if (!(entry.attributes & DOS_ATTR_DIRECTORY)) continue;
@@ -91,8 +143,7 @@ const char* list_directory(const std::string& path, const std::string& dir_patte
             ++lists->directory_count;
         } while (++lines < LIST_LINES_MAX - 26 && dos_find_next(&find, &entry));
     } else if (unreadable(err)) {
-        *lists = DialogLists{};
-        return MSG_DIRECTORY_DENIED;
+        return denied();
     }
     return nullptr;
 }
@@ -114,18 +165,11 @@ void append_drives(char letter, DialogLists* lists) {
     dos_set_current_drive(letter);
 }
 
-std::string entry_name(const std::string& pattern, int n, EntryKind kind) {
-    const uint8_t attributes = kind == EntryKind::FILES ? DOS_ATTR_SYSTEM : DOS_ATTR_DIRECTORY;
-    DosFind find;
-    DosFindEntry entry;
-    DosError err = DosError::NONE;
-    if (n < 0 || !dos_find_first(pattern, attributes, &find, &entry, &err)) return {};
-    int index = 0;
-    do {
-        if (kind == EntryKind::DIRECTORIES && !(entry.attributes & DOS_ATTR_DIRECTORY)) continue;
-        if (index++ == n) return entry.name;
-    } while (dos_find_next(&find, &entry));
-    return {};
+std::string entry_name(const DialogLists& lists, int n, EntryKind kind) {
+    if (kind == EntryKind::FILES) return n >= 0 && n < lists.file_count ? list_line(lists.files, n) : "";
+    if (n < 0 || n >= lists.directory_count) return {};
+    std::string line = list_line(lists.directories, n);   // "[name]"
+    return line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
 }
 
 bool enter_directory(std::string* path, const std::string& name) {
@@ -157,9 +201,13 @@ bool switch_drive(int k, std::string* dir_pattern, std::string* path) {
 
 const char* take_typed_pattern(const std::string& typed, std::string* path,
                                std::string* dir_pattern) {
+    const std::string place = typed_directory(typed, dos_directory_of(*path));
     std::string directory;
     DosError err = DosError::NONE;
-    if (!full_directory(typed, &directory, &err)) return path_refusal(typed, err);
+    if (!drive_mapped(path_drive(place)))
+        directory = unmapped_directory(place);
+    else if (!dos_full_path(place, &directory, &err))
+        return path_refusal(place, err);
     const std::string name = typed.substr(dos_directory_of(typed).size());
     std::string new_path = join(directory, name);
     if (new_path.size() > FILE_PATH_LENGTH) return MSG_PATH_TOO_LONG;
@@ -168,11 +216,13 @@ const char* take_typed_pattern(const std::string& typed, std::string* path,
     return nullptr;
 }
 
-const char* take_typed_answer(const std::string& typed, std::string* answer) {
+const char* take_typed_answer(const std::string& typed, const std::string& path,
+                              std::string* answer) {
     std::string directory;
     DosError err = DosError::NONE;
-    if (!drive_mapped(path_drive(typed))) return MSG_DISK_NOT_READY;
-    if (!full_directory(typed, &directory, &err)) {
+    if (!drive_mapped(path_drive(typed_directory(typed, dos_directory_of(path)))))
+        return MSG_DISK_NOT_READY;
+    if (!full_directory(typed, path, &directory, &err)) {
         if (err == DosError::NAME_TOO_LONG) return MSG_PATH_TOO_LONG;
         *answer = typed;
         return nullptr;

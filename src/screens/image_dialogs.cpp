@@ -1,4 +1,6 @@
-// "Data Image Information" and "VERIFY IMAGE", each run once.
+// "Data Image Information" and "VERIFY IMAGE", each run once. VERIFY IMAGE is
+// the last question before a FLASH area is erased: only what is typed once it
+// is on the terminal answers it.
 #include <memory>
 #include <new>
 
@@ -6,6 +8,7 @@
 #include "screens/screen_messages.h"
 #include "screens/screen_ops.h"
 #include "toolkit/forms/forms.h"
+#include "toolkit/terminal/input/type_ahead.h"
 
 namespace {
 
@@ -41,5 +44,7 @@ int16_t verify_image_dialog(const FlashFileHeader* header) {
         return SCREEN_CANCEL;
     }
     verify_image_fill(form.get(), *header);
-    return run_once(verify_image_open(form.get()));
+    int16_t handle = verify_image_open(form.get());
+    if (handle >= FORM_FIRST_HANDLE) input_drop_typed_ahead();
+    return run_once(handle);
 }

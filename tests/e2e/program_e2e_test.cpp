@@ -394,6 +394,28 @@ TEST_F(ProgramE2e, EveryCancelComesBackToTheMainMenuWithNothingDone) {
     exit_program();
 }
 
+// Two Enters after a typed path: the first ends the dialog; the second was typed
+// before VERIFY IMAGE showed and must not confirm it. Nothing is erased until
+// the user answers what is on the screen.
+TEST_F(ProgramE2e, KeysTypedAheadDoNotConfirmVerifyImage) {
+    start();
+    write_system_chain(work.path, pattern(SYSTEM_SIZE, 4));
+    const std::vector<uint8_t> before = flash("system.bin");
+    main_menu(2);
+    ASSERT_TRUE(see("Update FLASH Area")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Enter Path")) << s->dump();
+    key(VTERM_KEY_DEL, 20);
+    s->send_bytes("IMG.BIO\r\r");   // at once: the second Enter surely comes before the dialog
+    ASSERT_TRUE(see("VERIFY IMAGE")) << s->dump();
+    key(VTERM_KEY_ESCAPE);   // Cancel programming
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("VERIFY IMAGE"); })) << s->dump();
+    EXPECT_FALSE(logged("erase"));
+    EXPECT_EQ(flash("system.bin"), before);
+    menu_top(2);
+    exit_program();
+}
+
 TEST_F(ProgramE2e, FileDialogNavigation) {
     fs::create_directories(work.path + "/SUB");
     write_file(machine.file("A/RESCUE.BIO"), "x");
@@ -412,8 +434,8 @@ TEST_F(ProgramE2e, FileDialogNavigation) {
     key(VTERM_KEY_DOWN);     // [..]
     key(VTERM_KEY_ENTER);
     ASSERT_TRUE(s->wait_until([&] { return !s->find_text("C:\\SUB"); })) << s->dump();
-    // The A: line with the diskette's folder there lists it.
-    key(VTERM_KEY_DOWN);     // [-A-]
+    // The list keeps its line, which at the root is the A: line; with the
+    // diskette's folder there it lists the diskette.
     key(VTERM_KEY_ENTER);
     ASSERT_TRUE(see("A:\\*.bio")) << s->dump();
     EXPECT_TRUE(see("RESCUE.BIO"));
@@ -460,6 +482,24 @@ TEST_F(ProgramE2e, FileDialogNavigation) {
     exit_program();
 }
 
+// The file list answers the name on the chosen line: a file renamed since the
+// listing cannot be located, and no other file is taken in its place.
+TEST_F(ProgramE2e, AFileRenamedSinceTheListingCannotBeLocated) {
+    start();
+    write_system_chain(work.path, flash("system.bin"));
+    fs::copy_file(work.path + "/IMG.BIO", work.path + "/A.BIO");
+    main_menu(0);
+    ASSERT_TRUE(see("Verify FLASH Area")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("│►A.BIO")) << s->dump();
+    fs::rename(work.path + "/A.BIO", work.path + "/Z.BIO");
+    key(VTERM_KEY_TAB);     // to the file list, its first line
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("The specified file cannot be located")) << s->dump();
+    key(VTERM_KEY_ENTER);
+    exit_program();
+}
+
 // From the title screen through MAIN MENU, Update, the area line `downs` below
 // the first and the file typed in the path entry, to VERIFY IMAGE answered
 // with "Continue with programming".
@@ -497,6 +537,32 @@ TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
     ASSERT_TRUE(s.wait_for_text("<ENTER> to return to the Main Menu.")) << s.dump();
     EXPECT_FALSE(s.find_text("Working").has_value());
     s.type_key(VTERM_KEY_ENTER);
+}
+
+// An Enter pressed while the wait window shows is not the answer to the
+// failure reported after it: the message stays until a key typed once it shows.
+// (A Down there is not the MAIN MENU's either: the highlight stays on Update.)
+TEST(ProgramE2eSlow, AnEnterTypedDuringTheWaitDoesNotDismissTheFailure) {
+    TempMachine machine(standard_toml("", "[bios]\nroutine_size = 2048\nreserve_kb = 0\n"
+                                          "pre_reset_call = false\nerase_ms = 2000\n"
+                                          "[faults]\nprogram_result = 1\n"));
+    TempDir work;
+    const std::vector<uint8_t> image = pattern(SYSTEM_SIZE, 6);
+    write_member(work.path + "/IMG.BIO", 1, "System BIOS", SYSTEM_SIZE, 0, image, "IMG.BI1");
+    write_member(work.path + "/IMG.BI1", 1, "System BIOS", SYSTEM_SIZE, 65536, image, nullptr);
+    E2eSession s(launch_on(machine, work));
+    ASSERT_TRUE(start_update(s, 0, "IMG.BIO"));
+    ASSERT_TRUE(s.wait_for_text("** Please Wait **")) << s.dump();
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_for_text("The re-programming of FLASH memory")) << s.dump();
+    s.type_key(VTERM_KEY_DOWN);
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_until([&] { return !s.find_text("re-programming"); })) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("<Enter> to Update a FLASH memory area")) << s.dump();
+    s.type_key(VTERM_KEY_DOWN);    // Exit
+    s.type_key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    EXPECT_EQ(s.exit_status(), (E2eExit{true, 0, 0}));
 }
 
 // An update whose writes a signal from outside meets (interactive: a hang-up,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -91,11 +92,40 @@ TEST_F(FileLists, DirectoryLinesAndEntryNamesAgree) {
     EXPECT_EQ(lists.files, "one.bio\ntwo.BIO");
     EXPECT_EQ(lists.directories, "[.]\n[..]\n[Empty]\n[SUB]\n[-A-]\n[-D-]");
     EXPECT_EQ(lists.directory_count, 4);
-    const char* dirs[] = {".", "..", "Empty", "SUB"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(entry_name(pattern, i, EntryKind::DIRECTORIES), dirs[i]);
-    EXPECT_EQ(entry_name(pattern, 4, EntryKind::DIRECTORIES), "");
-    EXPECT_EQ(entry_name(path, 1, EntryKind::FILES), "two.BIO");
-    EXPECT_EQ(entry_name(path, -1, EntryKind::FILES), "");
+    const char* dirs[] = {".", "..", "Empty", "SUB", "", ""};   // then the drive lines
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(entry_name(lists, i, EntryKind::DIRECTORIES), dirs[i]);
+    EXPECT_EQ(entry_name(lists, 1, EntryKind::FILES), "two.BIO");
+    EXPECT_EQ(entry_name(lists, 2, EntryKind::FILES), "");
+    EXPECT_EQ(entry_name(lists, -1, EntryKind::FILES), "");
+    // The names are those listed: a folder changed since names the same lines.
+    fs::rename(c + "/DATA/one.bio", c + "/DATA/zzz.bio");
+    fs::create_directories(c + "/DATA/Aaa");
+    EXPECT_EQ(entry_name(lists, 0, EntryKind::FILES), "one.bio");
+    EXPECT_EQ(entry_name(lists, 2, EntryKind::DIRECTORIES), "Empty");
+}
+
+// A folder with more files than a list holds: the list says so in a last line
+// that names no file; one file fewer and the line is not there.
+TEST_F(FileLists, AFileListThatStopsSaysMoreFilesExist) {
+    const std::string many = c + "/MANY";
+    fs::create_directories(many);
+    char name[16];
+    for (int i = 0; i <= LIST_LINES_MAX; ++i) {
+        std::snprintf(name, sizeof name, "/f%05d.bio", i);
+        write_file(many + name, "");
+    }
+    DialogLists lists = listing("C:\\MANY\\*.bio", "C:\\MANY\\*.*");
+    EXPECT_EQ(lists.file_count, LIST_LINES_MAX);
+    EXPECT_EQ(lists.files.substr(lists.files.rfind('\n') + 1), MORE_FILES_LINE);
+    std::snprintf(name, sizeof name, "f%05d.bio", LIST_LINES_MAX - 1);
+    EXPECT_EQ(entry_name(lists, LIST_LINES_MAX - 1, EntryKind::FILES), name);
+    EXPECT_EQ(entry_name(lists, LIST_LINES_MAX, EntryKind::FILES), "");
+
+    fs::remove(many + "/f00000.bio");
+    lists = listing("C:\\MANY\\*.bio", "C:\\MANY\\*.*");
+    EXPECT_EQ(lists.file_count, LIST_LINES_MAX);
+    std::snprintf(name, sizeof name, "f%05d.bio", LIST_LINES_MAX);
+    EXPECT_EQ(lists.files.substr(lists.files.rfind('\n') + 1), name);
 }
 
 TEST_F(FileLists, EnteringDirectories) {
@@ -151,63 +181,70 @@ TEST_F(FileLists, DisketteWithAndWithoutItsFolder) {
 
 TEST_F(FileLists, TypedPatterns) {
     struct Case {
+        const char* where;      // the path the lists stand at
         std::string typed;
         const char* message;    // null: taken
         const char* path;       // after the call
         const char* pattern;
     };
     const Case cases[] = {
-        {"C:\\DATA\\*.usr", nullptr, "C:\\DATA\\*.usr", "C:\\DATA\\*.*"},
-        {"data\\sub\\*.*", nullptr, "C:\\data\\sub\\*.*", "C:\\data\\sub\\*.*"},
-        {"*.usr", nullptr, "C:\\*.usr", "C:\\*.*"},
-        {"a:*.bio", nullptr, "A:\\*.bio", "A:\\*.*"},
-        {"Q:\\*.bio", MSG_DISK_NOT_READY, "C:\\x.bio", "C:\\*.*"},
-        {"C:\\..\\*.bio", MSG_PATH_INVALID, "C:\\x.bio", "C:\\*.*"},
-        {"C:\\" + std::string(FILE_PATH_LENGTH, 'y') + "\\*.bio", MSG_PATH_TOO_LONG, "C:\\x.bio",
-         "C:\\*.*"},
+        {"C:\\x.bio", "C:\\DATA\\*.usr", nullptr, "C:\\DATA\\*.usr", "C:\\DATA\\*.*"},
+        {"C:\\x.bio", "data\\sub\\*.*", nullptr, "C:\\data\\sub\\*.*", "C:\\data\\sub\\*.*"},
+        {"C:\\x.bio", "*.usr", nullptr, "C:\\*.usr", "C:\\*.*"},
+        {"C:\\x.bio", "a:*.bio", nullptr, "A:\\*.bio", "A:\\*.*"},
+        // Relative paths start where the lists stand, not at the current directory (C:\).
+        {"C:\\DATA\\x.bio", "*.usr", nullptr, "C:\\DATA\\*.usr", "C:\\DATA\\*.*"},
+        {"C:\\DATA\\x.bio", "c:*.usr", nullptr, "C:\\DATA\\*.usr", "C:\\DATA\\*.*"},
+        {"C:\\DATA\\x.bio", "SUB\\*.bio", nullptr, "C:\\DATA\\SUB\\*.bio", "C:\\DATA\\SUB\\*.*"},
+        {"C:\\DATA\\x.bio", "..\\*.bio", nullptr, "C:\\*.bio", "C:\\*.*"},
+        {"C:\\DATA\\x.bio", "\\*.bio", nullptr, "C:\\*.bio", "C:\\*.*"},
+        {"D:\\x.bio", "\\*.bio", nullptr, "D:\\*.bio", "D:\\*.*"},
+        // A drive that is not mapped is taken; the listing then reports it.
+        {"C:\\x.bio", "Q:\\*.bio", nullptr, "Q:\\*.bio", "Q:\\*.*"},
+        {"C:\\x.bio", "q:sub/*.bio", nullptr, "Q:\\sub\\*.bio", "Q:\\sub\\*.*"},
+        {"Q:\\x.bio", "*.usr", nullptr, "Q:\\*.usr", "Q:\\*.*"},
+        {"C:\\x.bio", "C:\\..\\*.bio", MSG_PATH_INVALID, "C:\\x.bio", "C:\\*.*"},
+        {"C:\\x.bio", "C:\\" + std::string(FILE_PATH_LENGTH, 'y') + "\\*.bio", MSG_PATH_TOO_LONG,
+         "C:\\x.bio", "C:\\*.*"},
+        // A relative pattern that grows past the bound once its directory is put in front.
+        {"C:\\DATA\\x.bio", "*" + std::string(FILE_PATH_LENGTH - 8, 'x'), MSG_PATH_TOO_LONG,
+         "C:\\DATA\\x.bio", "C:\\*.*"},
     };
     for (const Case& t : cases) {
-        std::string path = "C:\\x.bio", pattern = "C:\\*.*";
+        std::string path = t.where, pattern = "C:\\*.*";
         const char* message = take_typed_pattern(t.typed, &path, &pattern);
         if (t.message)
-            EXPECT_STREQ(message, t.message) << t.typed;
+            EXPECT_STREQ(message, t.message) << t.where << " " << t.typed;
         else
-            EXPECT_EQ(message, nullptr) << t.typed;
-        EXPECT_EQ(path, t.path) << t.typed;
-        EXPECT_EQ(pattern, t.pattern) << t.typed;
-    }
-    // A relative pattern that grows past the bound once its directory is put in front.
-    {
-        std::string path = "C:\\x.bio", pattern = "C:\\*.*";
-        dos_set_current_dir("C:\\DATA", nullptr);
-        EXPECT_STREQ(take_typed_pattern("*" + std::string(FILE_PATH_LENGTH - 3, 'x'), &path, &pattern),
-                     MSG_PATH_TOO_LONG);
-        EXPECT_EQ(path, "C:\\x.bio");
-        dos_set_current_dir("C:\\", nullptr);
+            EXPECT_EQ(message, nullptr) << t.where << " " << t.typed;
+        EXPECT_EQ(path, t.path) << t.where << " " << t.typed;
+        EXPECT_EQ(pattern, t.pattern) << t.where << " " << t.typed;
     }
     // The typed pattern's files are what the next listing shows.
-    std::string path, pattern;
+    std::string path = "C:\\x.bio", pattern;
     ASSERT_EQ(take_typed_pattern("C:\\DATA\\*.usr", &path, &pattern), nullptr);
     EXPECT_EQ(listing(path, pattern).files, "three.usr");
 }
 
 TEST_F(FileLists, TypedAnswers) {
     struct Case {
+        const char* where;      // the path the lists stand at
         std::string typed;
         const char* message;
         const char* answer;
     };
     const Case cases[] = {
-        {"C:\\DATA\\ONE.BIO", nullptr, "C:\\DATA\\ONE.BIO"},
-        {"data\\new.bio", nullptr, "C:\\data\\new.bio"},
-        {"/DATA/one.bio", nullptr, "C:\\DATA\\one.bio"},
-        {"C:\\NOWHERE\\X.BIO", nullptr, "C:\\NOWHERE\\X.BIO"},   // opening it reports the fault
-        {"Q:\\X.BIO", MSG_DISK_NOT_READY, ""},
-        {"C:\\" + std::string(FILE_PATH_LENGTH, 'y') + ".bio", MSG_PATH_TOO_LONG, ""},
+        {"C:\\x.bio", "C:\\DATA\\ONE.BIO", nullptr, "C:\\DATA\\ONE.BIO"},
+        {"C:\\x.bio", "data\\new.bio", nullptr, "C:\\data\\new.bio"},
+        {"C:\\DATA\\x.bio", "one.bio", nullptr, "C:\\DATA\\one.bio"},
+        {"C:\\DATA\\x.bio", "/DATA/one.bio", nullptr, "C:\\DATA\\one.bio"},
+        {"C:\\x.bio", "C:\\NOWHERE\\X.BIO", nullptr, "C:\\NOWHERE\\X.BIO"},   // opening it reports the fault
+        {"C:\\x.bio", "Q:\\X.BIO", MSG_DISK_NOT_READY, ""},
+        {"C:\\x.bio", "C:\\" + std::string(FILE_PATH_LENGTH, 'y') + ".bio", MSG_PATH_TOO_LONG, ""},
     };
     for (const Case& t : cases) {
         std::string answer;
-        const char* message = take_typed_answer(t.typed, &answer);
+        const char* message = take_typed_answer(t.typed, t.where, &answer);
         if (t.message)
             EXPECT_STREQ(message, t.message) << t.typed;
         else
@@ -218,7 +255,7 @@ TEST_F(FileLists, TypedAnswers) {
 
 // The superuser reads every folder, so the listing runs in a child that has
 // given its rights up.
-TEST_F(FileLists, FolderWithoutRightsGivesAMessageAndEmptyLists) {
+TEST_F(FileLists, FolderWithoutRightsGivesAMessageAndTheWayBack) {
     OpenTempDir drive;
     fs::create_directories(drive.path + "/locked");
     chmod((drive.path + "/locked").c_str(), 0);
@@ -230,7 +267,10 @@ TEST_F(FileLists, FolderWithoutRightsGivesAMessageAndEmptyLists) {
         if (message == nullptr) return 4;
         if (std::strcmp(message, MSG_DIRECTORY_DENIED) != 0)
             return std::strcmp(message, MSG_DISK_NOT_READY) == 0 ? 3 : 4;
-        return lists.files.empty() && lists.directories == "[-A-]\n[-D-]" ? 0 : 1;
+        return lists.files.empty() && lists.directories == "[..]\n[-A-]\n[-D-]" &&
+                       lists.directory_count == 1 && entry_name(lists, 0, EntryKind::DIRECTORIES) == ".."
+                   ? 0
+                   : 1;
     });
     EXPECT_EQ(status, 0) << "1: wrong lists; 3: not-ready message; 4: no message; " << RIGHTS_NOT_GIVEN_UP
                          << ": rights not given up";

@@ -16,6 +16,7 @@
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/time/tick.h"
+#include "toolkit/terminal/input/type_ahead.h"
 
 namespace {
 
@@ -63,6 +64,27 @@ TEST_F(NextEvent, KeysAndMouseEventsComeInTheOrderTheyArrived) {
         {EV_LEFT_UP, 0, 5, 2}, {EV_MOVE, 0, 6, 2}, key(KEY_ENTER),
     };
     for (const Event& e : expected) EXPECT_EQ(next(), e);
+}
+
+// A question drops what was typed and clicked before it: keys, mouse events, a
+// half-received sequence, and the press of a button still held (its release
+// must not click the question, nor may it go on repeating). What comes after
+// is delivered.
+TEST_F(NextEvent, InputTypedAheadOfAQuestionIsDropped) {
+    cell(MOUSE_LEFT_DOWN, 1, 1);
+    ASSERT_EQ(next(), (Event{EV_LEFT_DOWN, 0, 1, 1}));   // held: repeats would follow
+    headless_push_key(KEY_ENTER);
+    headless_push_bytes("\x1b[<0;9;4M", 9);   // a press on cell (8, 3), through the parser
+    headless_push_bytes("q\x1b", 2);   // a key and an Esc not yet resolved
+    input_drop_typed_ahead();
+    for (int i = 0; i < 6; ++i) headless_on_idle([] { headless_advance(60); });   // past the repeat delay
+    headless_on_idle([] {
+        headless_push_bytes("\x1b[<0;9;4m", 9);   // the release of the dropped press
+        headless_push_bytes("y", 1);
+    });
+    EXPECT_EQ(next(), key(0x1579));
+    EXPECT_EQ(kbd_peek(), 0);
+    EXPECT_EQ(mouse_ring_front(), nullptr);
 }
 
 TEST_F(NextEvent, MovesWithinOneCellAreNotReported) {

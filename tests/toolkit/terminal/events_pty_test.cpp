@@ -26,6 +26,7 @@
 #include "toolkit/terminal/tty/terminal_io.h"
 #include "toolkit/terminal/time/tick.h"
 #include "toolkit/terminal/tty/tty.h"
+#include "toolkit/terminal/input/type_ahead.h"
 
 namespace {
 
@@ -106,6 +107,17 @@ TEST_F(EventsPty, TypedBytesArriveAsKeys) {
         EXPECT_EQ(ev.code, EV_KEY);
         EXPECT_EQ(ev.key, code);
     }
+}
+
+// What the terminal sent but the program had not read yet counts as typed
+// ahead too; what comes after the drop is read.
+TEST_F(EventsPty, UnreadTypedAheadBytesAreDropped) {
+    type("\r\x1b[A");
+    input_drop_typed_ahead();
+    type("y");
+    RunResult ev = next();
+    EXPECT_EQ(ev.code, EV_KEY);
+    EXPECT_EQ(ev.key, 0x1579);
 }
 
 TEST_F(EventsPty, ALoneEscArrivesAfterItsTimeout) {

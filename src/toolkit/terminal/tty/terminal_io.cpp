@@ -348,6 +348,17 @@ bool term_too_small() {
     return g_term.presenter->term_columns < SCREEN_COLUMNS || g_term.presenter->term_rows < g_video.rows;
 }
 
+size_t term_read_unread(char* bytes, size_t capacity) {
+    if (!g_term.open || g_term.input_closed) {
+        return 0;
+    }
+    pollfd in{g_term.in_fd, POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0 || in.revents == 0) {
+        return 0;
+    }
+    return read_input(bytes, capacity);
+}
+
 void term_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t off_len) {
     tty_set_mode_bytes(on, on_len, off, off_len);
 }

@@ -17,6 +17,9 @@ bool term_is_linux_console();          // TERM=linux or a virtual console (speak
 void term_flush();                     // send the damaged cells of the video buffer now
 void term_flush_if_due();              // the same, at most ~60 times a second (called from the tick)
 bool term_too_small();                 // the terminal is smaller than the screen: the notice shows
+// What the terminal has sent and the program not read yet, without waiting (at
+// most capacity bytes; 0 when nothing waits or no terminal is open).
+size_t term_read_unread(char* bytes, size_t capacity);
 // The modes switched on at the terminal (mouse reporting, keyboard modes): "on"
 // is sent again after a stop, "off" is part of the restore bytes.
 void term_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t off_len);

@@ -394,6 +394,56 @@ TEST_F(ProgramE2e, EveryCancelComesBackToTheMainMenuWithNothingDone) {
     exit_program();
 }
 
+// Names that cannot take a save are refused while the dialog stays open for
+// another: one of the machine's own files (here its flash contents, reached
+// through a drive mapped to the machine folder), a name whose following names
+// do not fit a chain's header, and a folder. Nothing is written to the machine.
+TEST_F(ProgramE2e, SaveRefusesNamesWithTheDialogStillOpen) {
+    fs::create_directories(work.path + "/sv");
+    E2eLaunch launch = launch_on(machine, work);
+    launch.args.push_back("--drive=D:" + machine.folder());
+    s = std::make_unique<E2eSession>(launch);
+    ASSERT_TRUE(to_main_menu(*s));
+    const std::vector<uint8_t> before = flash("system.bin");
+    main_menu(1);
+    ASSERT_TRUE(see("Save FLASH Area")) << s->dump();
+    key(VTERM_KEY_ENTER);   // "Save System BIOS": two files
+    const struct {
+        const char* name;
+        const char* word;   // a word of the message that only it shows
+    } refused[] = {
+        {"D:\\SYSTEM.BIN", "machine's"},
+        {"averylongfilename.bio", "shorter"},
+        {"C:\\sv\\", "directory."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(see("receive saved FLASH data")) << s->dump();
+        key(VTERM_KEY_END);
+        key(VTERM_KEY_BACKSPACE, 30);
+        type(r.name);
+        key(VTERM_KEY_ENTER);
+        ASSERT_TRUE(see(r.word)) << s->dump();
+        EXPECT_TRUE(see("ERROR"));
+        key(VTERM_KEY_ENTER);
+        ASSERT_TRUE(s->wait_until([&] { return !s->find_text(r.word); })) << s->dump();
+        EXPECT_FALSE(s->find_text("Data Image Information").has_value());
+    }
+    // Another name goes on to the information dialog.
+    ASSERT_TRUE(see("receive saved FLASH data")) << s->dump();
+    key(VTERM_KEY_END);
+    key(VTERM_KEY_BACKSPACE, 30);
+    type("GOOD.BIO");
+    key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(see("Data Image Information")) << s->dump();
+    key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s->wait_until([&] { return !s->find_text("Data Image Information"); })) << s->dump();
+    EXPECT_EQ(flash("system.bin"), before);
+    EXPECT_FALSE(fs::exists(work.path + "/GOOD.BIO"));
+    menu_top(1);
+    exit_program();
+}
+
 // Two Enters after a typed path: the first ends the dialog; the second was typed
 // before VERIFY IMAGE showed and must not confirm it. Nothing is erased until
 // the user answers what is on the screen.

@@ -14,6 +14,8 @@
 #include "bios/area_table.h"
 #include "bios/default_machine.h"
 #include "bios/emulated_machine.h"
+#include "bios/flashrom_machine.h"
+#include "bios/machine_config.h"
 #include "bios/machine_events.h"
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
@@ -38,7 +40,14 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_REFUSED = 1;
 constexpr int EXIT_DIRECTORY_LOST = 255;
 
-bool open_machine(const CommandLine& cmd, EmulatedMachine& machine) {
+// The machine of the run: the emulated one, or a real chip through flashrom when
+// its description says so ([backend] kind = "flashrom").
+struct RunMachine {
+    EmulatedMachine emulated;
+    FlashromMachine chip;
+};
+
+bool open_machine(const CommandLine& cmd, RunMachine& machine) {
     std::string error;
     std::string folder = cmd.machine_folder;
     if (folder.empty()) {
@@ -48,11 +57,21 @@ bool open_machine(const CommandLine& cmd, EmulatedMachine& machine) {
             return false;
         }
     }
-    if (!machine_open(folder, machine, error)) {
+    MachineConfig config;
+    if (load_machine_config(folder + "/machine.toml", config, error) &&
+        config.backend == MachineBackendKind::FLASHROM) {
+        if (!flashrom_machine_open(folder, config, machine.chip, error)) {
+            std::printf("%s\n", error.c_str());
+            return false;
+        }
+        flashrom_machine_install(machine.chip);
+        return true;
+    }
+    if (!machine_open(folder, machine.emulated, error)) {
         std::printf("%s\n", error.c_str());
         return false;
     }
-    machine_install(machine);
+    machine_install(machine.emulated);
     return true;
 }
 
@@ -144,7 +163,7 @@ int romwright_main(int argc, char** argv) {
     case OptionsOutcome::BAD_PLATFORM: return EXIT_REFUSED;
     }
 
-    EmulatedMachine machine;
+    RunMachine machine;
     if (!open_machine(cmd, machine) || !set_up_drives(cmd)) return EXIT_REFUSED;
 
     ProgramState& st = program_state();

@@ -434,7 +434,7 @@ bool find_program(FlashromMachine& m, std::string& error) {
                 "); install the flashrom package";
         return false;
     }
-    FlashromResult help = flashrom_run(m.flashrom, {"--help"}, m.folder, -1);
+    FlashromResult help = flashrom_run(m.flashrom, {"--help"}, m.folder, m.flashrom_log_fd);
     std::vector<std::string> missing = missing_flashrom_options(help.output);
     if (!help.started || !missing.empty()) {
         std::string list;
@@ -525,13 +525,13 @@ bool flashrom_machine_open(const std::string& folder, const MachineConfig& confi
     flashrom_machine_close(m);
     m.folder = folder;
     m.config = config;
-    if (!find_program(m, error) || !take_lock(m, error)) {
-        flashrom_machine_close(m);
-        return false;
-    }
     m.flashrom_log_fd = open(path_in(m, "flashrom.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (m.flashrom_log_fd < 0) {
         error = path_in(m, "flashrom.log") + ": cannot be written (" + std::strerror(errno) + ")";
+        flashrom_machine_close(m);
+        return false;
+    }
+    if (!find_program(m, error) || !take_lock(m, error)) {
         flashrom_machine_close(m);
         return false;
     }

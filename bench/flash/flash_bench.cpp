@@ -27,6 +27,13 @@
 // cache, but a 1 MB round does not run from what the round before it left in the
 // processor cache, which 16 MB cannot do.
 //
+// The machine on a real chip (the flashrom program's dummy programmer, a 16 MB
+// chip in a file): a 16 MB Save and the unattended update of a 128 KB area, each
+// from opening the machine (the probe) to the end of the operation, against the
+// very flashrom commands the program ran (as flashrom.log records them: probe,
+// read; probe, backup, protection status, erase, write) run alone in the same
+// run. Target: at most 1.1 x.
+//
 // Usage: bench_flash [rounds]   (best of rounds at 16 MB, default 5; five times
 // as many at 1 MB, where a round is short and noisy)
 #include <spawn.h>
@@ -48,6 +55,8 @@
 #include "app/program_state.h"
 #include "bios/area_table.h"
 #include "bios/emulated_machine.h"
+#include "bios/flashrom_machine.h"
+#include "bios/flashrom_runner.h"
 #include "datafile/chain_names.h"
 #include "datafile/drive_table.h"
 #include "datafile/flash_file_header.h"
@@ -66,6 +75,9 @@ constexpr uint32_t LARGE_AREA = 16u << 20;
 constexpr uint32_t SMALL_AREA = 1u << 20;
 constexpr double RATIO_TARGET = 1.5;
 constexpr double GROWTH_TARGET = 1.3;
+constexpr double FLASHROM_RATIO_TARGET = 1.1;
+constexpr uint32_t CHIP_SIZE = 16u << 20;
+constexpr uint32_t REGION_AREA = 128u << 10;
 constexpr const char* FIRST_NAME = "TEST.BIO";
 constexpr const char* RECOVERY_NAME = "BIOSX12.REC";   // A:\BIOS + system ID + .REC
 
@@ -288,6 +300,150 @@ void print_rows(const std::vector<Row>& rows) {
                 met ? "met" : "MISSED");
 }
 
+// The flashrom commands that flashrom.log records from byte `from` on, each as
+// its arguments (the "$ flashrom" lines, quoted as a shell reads them).
+std::vector<std::vector<std::string>> logged_commands(const std::string& log, size_t from) {
+    std::ifstream in(log, std::ios::binary);
+    in.seekg(std::streamoff(from));
+    std::vector<std::vector<std::string>> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("$ flashrom ", 0) != 0) continue;
+        std::vector<std::string> args;
+        std::string word;
+        bool in_word = false, quoted = false;
+        for (size_t i = 11; i < line.size(); ++i) {
+            const char c = line[i];
+            if (quoted) {
+                if (c == '\'') quoted = false;
+                else word += c;
+            } else if (c == '\'') {
+                quoted = in_word = true;
+            } else if (c == '\\' && i + 1 < line.size()) {
+                word += line[++i];
+                in_word = true;
+            } else if (c == ' ') {
+                if (in_word) args.push_back(word);
+                word.clear();
+                in_word = false;
+            } else {
+                word += c;
+                in_word = true;
+            }
+        }
+        if (in_word) args.push_back(word);
+        out.push_back(args);
+    }
+    return out;
+}
+
+// One flashrom machine in dir, its single area by offset on the dummy chip.
+void make_chip_machine(const std::string& dir, uint32_t offset, uint32_t size, bool whole_image) {
+    fs::create_directories(dir + "/A");
+    std::ofstream(dir + "/machine.toml")
+        << "[system]\nid = \"X12 \"\nid_length_code = 1\ninterface_version = 2\nautomatic_request = 1\n\n"
+           "[backend]\nkind = \"flashrom\"\nprogrammer = \"dummy:emulate=W25Q128FV,image=chip.bin\"\n\n"
+           "[[area]]\ntype = 1\nname = \"System BIOS\"\nsize = "
+        << size << "\nreboot = false\nwhole_image = " << (whole_image ? "true" : "false") << "\noffset = " << offset
+        << "\n";
+    std::vector<uint8_t> chip(CHIP_SIZE);
+    for (uint32_t i = 0; i < CHIP_SIZE; ++i) chip[i] = uint8_t(i * 29 + (i >> 11));
+    std::ofstream(dir + "/chip.bin", std::ios::binary).write(reinterpret_cast<const char*>(chip.data()), CHIP_SIZE);
+}
+
+// Opens the machine in dir and runs op on it; false (with what) when it would not open.
+double timed_on_chip(const std::string& dir, const std::function<void()>& op) {
+    auto t0 = std::chrono::steady_clock::now();
+    FlashromMachine machine;
+    MachineConfig config;
+    std::string error;
+    if (!load_machine_config(dir + "/machine.toml", config, error) ||
+        !flashrom_machine_open(dir, config, machine, error))
+        die(error);
+    flashrom_machine_install(machine);
+    program_state_reset();
+    std::strcpy(program_state().system_id, "X12");
+    if (discover_areas() != 1) die("areas");
+    op();
+    flashrom_machine_close(machine);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The same commands run alone, in the machine folder. prepare recreates the work
+// files the program removed after use (the region file of a write).
+double replay(const std::string& dir, const std::vector<std::vector<std::string>>& commands) {
+    const std::string flashrom = find_flashrom(std::getenv("PATH"));
+    auto t0 = std::chrono::steady_clock::now();
+    for (const auto& c : commands) flashrom_run(flashrom, c, dir, -1);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The best of rounds: the program (open, then the operation) and the replay of
+// the commands it ran in that round.
+Timing measure_flashrom(const std::string& dir, int rounds, const std::function<void()>& op,
+                        const std::function<void()>& before_round, const std::function<void()>& before_replay) {
+    Timing best{1e9, 1e9};
+    const std::string log = dir + "/flashrom.log";
+    for (int r = 0; r < rounds; ++r) {
+        before_round();
+        const size_t from = fs::exists(log) ? size_t(fs::file_size(log)) : 0;
+        const double op_s = timed_on_chip(dir, op);
+        const auto commands = logged_commands(log, from);
+        before_replay();
+        const double tool_s = replay(dir, commands);
+        if (op_s < best.op_s) best = Timing{op_s, tool_s};
+    }
+    return best;
+}
+
+void flashrom_rows(const std::string& root, int rounds) {
+    if (find_flashrom(std::getenv("PATH")).empty()) {
+        std::printf("flashrom machine: no flashrom program, not measured\n");
+        return;
+    }
+    // A 16 MB save: the whole chip as one area, 256 files.
+    const std::string save_dir = root + "/chip-save";
+    make_chip_machine(save_dir, 0, CHIP_SIZE, true);
+    drives_reset();
+    drives_map('C', root);
+    const Timing save = measure_flashrom(
+        save_dir, rounds, [] { save_to("C:\\chip-save\\S\\CHIP.BIO"); },
+        [&] {
+            fs::remove_all(save_dir + "/S");
+            fs::create_directories(save_dir + "/S");
+        },
+        [] {});
+
+    // The unattended update of a 128 KB area from A:, the area saved there first.
+    const std::string update_dir = root + "/chip-update";
+    make_chip_machine(update_dir, 0x20000, REGION_AREA, true);
+    drives_reset();
+    drives_map('A', update_dir + "/A");
+    timed_on_chip(update_dir, [] { save_to(std::string("A:\\") + RECOVERY_NAME); });
+    std::vector<uint8_t> region(REGION_AREA);
+    std::ifstream(update_dir + "/chip.bin", std::ios::binary)
+        .seekg(0x20000)
+        .read(reinterpret_cast<char*>(region.data()), REGION_AREA);
+    const Timing update = measure_flashrom(
+        update_dir, rounds, [] { update_once(); }, [] {},
+        [&] {
+            std::ofstream(update_dir + "/flashrom-write.bin", std::ios::binary)
+                .write(reinterpret_cast<const char*>(region.data()), REGION_AREA);
+        });
+
+    std::printf("\nflashrom machine (dummy 16 MB chip), best of %d: the program against the commands "
+                "it ran\n", rounds);
+    std::printf("%-22s %10s %12s %7s\n", "operation", "program ms", "commands ms", "ratio");
+    bool met = true;
+    for (const auto& [name, t] : {std::pair{"save 16 MB", save}, std::pair{"update 128 KB region", update}}) {
+        const double ratio = t.op_s / t.tool_s;
+        met = met && ratio <= FLASHROM_RATIO_TARGET;
+        std::printf("%-22s %10.1f %12.1f %7.2f%s\n", name, t.op_s * 1e3, t.tool_s * 1e3, ratio,
+                    ratio <= FLASHROM_RATIO_TARGET ? "" : "   (target missed)");
+    }
+    std::printf("target: ratio <= %.1f: %s\n", FLASHROM_RATIO_TARGET, met ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -315,6 +471,7 @@ int main(int argc, char** argv) {
         rows.push_back({kind.label, "update", "cp", update[0], update[1]});
     }
     print_rows(rows);
+    flashrom_rows(root, std::min(rounds, 3));
 
     signals_set_hooks(nullptr);
     fs::remove_all(root);

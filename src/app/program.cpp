@@ -14,6 +14,8 @@
 #include "bios/area_table.h"
 #include "bios/default_machine.h"
 #include "bios/emulated_machine.h"
+#include "bios/flashrom_machine.h"
+#include "bios/machine_config.h"
 #include "bios/machine_events.h"
 #include "bios/machine_lock.h"
 #include "datafile/dos_files.h"
@@ -40,10 +42,17 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_REFUSED = 1;
 constexpr int EXIT_DIRECTORY_LOST = 255;
 
+// The machine of the run: the emulated one, or a real chip through flashrom when
+// its description says so ([backend] kind = "flashrom").
+struct RunMachine {
+    EmulatedMachine emulated;
+    FlashromMachine chip;
+};
+
 // The machine's lock first: before the default machine is made and before the
 // machine is read or asked anything, so that a second program on the same folder
 // is refused before it can touch it.
-bool open_machine(const CommandLine& cmd, MachineLock& lock, EmulatedMachine& machine) {
+bool open_machine(const CommandLine& cmd, MachineLock& lock, RunMachine& machine) {
     std::string error;
     std::string folder = cmd.machine_folder;
     const bool default_machine = folder.empty();
@@ -58,13 +67,28 @@ bool open_machine(const CommandLine& cmd, MachineLock& lock, EmulatedMachine& ma
         std::printf("%s\n", error.c_str());
         return false;
     }
-    if ((default_machine && !ensure_default_machine(folder, error)) ||
-        !machine_open(folder, machine, error)) {
+    if (default_machine && !ensure_default_machine(folder, error)) {
         std::printf("%s\n", error.c_str());
         machine_lock_release(lock, true);
         return false;
     }
-    machine_install(machine);
+    MachineConfig config;
+    if (load_machine_config(folder + "/machine.toml", config, error) &&
+        config.backend == MachineBackendKind::FLASHROM) {
+        if (!flashrom_machine_open(folder, config, machine.chip, error)) {
+            std::printf("%s\n", error.c_str());
+            machine_lock_release(lock, true);
+            return false;
+        }
+        flashrom_machine_install(machine.chip);
+        return true;
+    }
+    if (!machine_open(folder, machine.emulated, error)) {
+        std::printf("%s\n", error.c_str());
+        machine_lock_release(lock, true);
+        return false;
+    }
+    machine_install(machine.emulated);
     return true;
 }
 
@@ -160,7 +184,7 @@ int romwright_main(int argc, char** argv) {
 
     // Held for the whole run, whichever way it ends.
     MachineLock lock;
-    EmulatedMachine machine;
+    RunMachine machine;
     if (!open_machine(cmd, lock, machine) || !set_up_drives(cmd)) return EXIT_REFUSED;
 
     ProgramState& st = program_state();

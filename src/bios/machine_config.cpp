@@ -194,10 +194,34 @@ bool read_faults(Reader& r, const toml::table& root, MachineConfig& m) {
     return true;
 }
 
+// Where an area of a machine on a real chip lies: a region of the chip's layout,
+// or an offset with the area's size.
+bool read_area_place(Reader& r, const toml::table& t, const std::string& p, MachineArea& a) {
+    const toml::node* region = t.get("region");
+    const toml::node* offset = t.get("offset");
+    if (region && offset) return r.fail(offset->source(), p + "offset", "give region or offset, not both");
+    if (!region && !offset) return r.fail(t.source(), p + "region", "missing (or offset)");
+    if (region) {
+        if (!r.string(t, p, "region", true, a.region)) return false;
+        a.place_line = int(region->source().begin.line);
+        if (a.region.empty() || a.region.find_first_of(":, \t\n") != std::string::npos)
+            return r.fail(region->source(), p + "region", "must be a region name");
+        return true;
+    }
+    int64_t v = 0;
+    if (!r.integer(t, p, "offset", 0, int64_t(MACHINE_AREA_SIZE_MAX) * 64, true, v)) return false;
+    a.offset = v;
+    a.place_line = int(offset->source().begin.line);
+    return true;
+}
+
 bool read_area(Reader& r, const toml::table& t, size_t number, MachineConfig& m) {
     std::string p = "area[" + std::to_string(number) + "].";
-    if (!r.known_keys(t, p, {"type", "name", "size", "available", "reboot", "whole_image", "file",
-                             "signature"}))
+    const bool on_chip = m.backend == MachineBackendKind::FLASHROM;
+    if (on_chip ? !r.known_keys(t, p, {"type", "name", "size", "available", "reboot",
+                                       "whole_image", "region", "offset", "signature"})
+                : !r.known_keys(t, p, {"type", "name", "size", "available", "reboot",
+                                       "whole_image", "file", "signature"}))
         return false;
     MachineArea a{};
     a.available = true;
@@ -212,15 +236,19 @@ bool read_area(Reader& r, const toml::table& t, size_t number, MachineConfig& m)
     if (!r.boolean(t, p, "available", a.available) || !r.boolean(t, p, "reboot", a.reboot) ||
         !r.boolean(t, p, "whole_image", a.whole_image))
         return false;
-    if (!r.string(t, p, "file", true, a.file)) return false;
-    a.file_line = int(t.get("file")->source().begin.line);
-    if (!safe_relative_file(a.file)) {
-        return r.fail(t.get("file")->source(), p + "file",
-                      "must be a file name inside the machine folder (no absolute path, no \"..\")");
-    }
-    for (const auto& other : m.areas) {
-        if (other.file == a.file)
-            return r.fail(t.get("file")->source(), p + "file", "already used by another area");
+    if (on_chip) {
+        if (!read_area_place(r, t, p, a)) return false;
+    } else {
+        if (!r.string(t, p, "file", true, a.file)) return false;
+        a.file_line = int(t.get("file")->source().begin.line);
+        if (!safe_relative_file(a.file)) {
+            return r.fail(t.get("file")->source(), p + "file",
+                          "must be a file name inside the machine folder (no absolute path, no \"..\")");
+        }
+        for (const auto& other : m.areas) {
+            if (other.file == a.file)
+                return r.fail(t.get("file")->source(), p + "file", "already used by another area");
+        }
     }
     if (const toml::node* sig = t.get("signature")) {
         const toml::table* st = sig->as_table();
@@ -234,6 +262,74 @@ bool read_area(Reader& r, const toml::table& t, size_t number, MachineConfig& m)
                           "must be 1 or more bytes that fit in the area");
     }
     m.areas.push_back(a);
+    return true;
+}
+
+constexpr const char* CHIP_LAYOUTS[] = {"ifd", "fmap"};
+
+// [backend]: absent or kind "emulated" is the backing-file machine; "flashrom"
+// a real chip, which needs the programmer.
+bool read_backend(Reader& r, const toml::table& root, MachineConfig& m) {
+    m.backend = MachineBackendKind::EMULATED;
+    const toml::table* b = r.section(root, "backend", false);
+    if (!b) return r.error.empty();
+    if (!r.known_keys(*b, "backend.", {"kind", "programmer", "chip", "layout"})) return false;
+    std::string kind = "emulated";
+    if (!r.string(*b, "backend.", "kind", false, kind)) return false;
+    if (kind == "emulated") {
+        for (const char* key : {"programmer", "chip", "layout"})
+            if (const toml::node* n = b->get(key))
+                return r.fail(n->source(), std::string("backend.") + key,
+                              "only for kind = \"flashrom\"");
+        return true;
+    }
+    if (kind != "flashrom")
+        return r.fail(b->get("kind")->source(), "backend.kind", "must be \"emulated\" or \"flashrom\"");
+    m.backend = MachineBackendKind::FLASHROM;
+    if (!r.string(*b, "backend.", "programmer", true, m.programmer)) return false;
+    if (m.programmer.empty() || m.programmer.find_first_of(" \t\n") != std::string::npos ||
+        m.programmer.front() == '-')
+        return r.fail(b->get("programmer")->source(), "backend.programmer",
+                      "must be a flashrom programmer such as \"internal\" or \"ch341a_spi\"");
+    if (!r.string(*b, "backend.", "chip", false, m.chip)) return false;
+    if (!m.chip.empty() && m.chip.front() == '-')
+        return r.fail(b->get("chip")->source(), "backend.chip", "must be a chip name");
+    if (!r.string(*b, "backend.", "layout", false, m.layout)) return false;
+    if (const toml::node* n = b->get("layout")) {
+        bool known = false;
+        for (const char* l : CHIP_LAYOUTS) known = known || m.layout == l;
+        if (!known) return r.fail(n->source(), "backend.layout", "must be \"ifd\" or \"fmap\"");
+    }
+    return true;
+}
+
+// On a real chip the areas lie all in the chip's own layout (by region, which
+// needs layout) or all in the one the program writes (by offset): flashrom takes
+// one layout at a time.
+bool check_chip_areas(Reader& r, const toml::table& root, const MachineConfig& m) {
+    if (m.backend != MachineBackendKind::FLASHROM) return true;
+    const toml::array* arr = root.get("area") ? root.get("area")->as_array() : nullptr;
+    for (size_t i = 0; i < m.areas.size(); ++i) {
+        const MachineArea& a = m.areas[i];
+        const toml::table& t = *(*arr)[i].as_table();
+        const std::string p = "area[" + std::to_string(i + 1) + "].";
+        if (!a.region.empty() && m.layout.empty())
+            return r.fail(t.get("region")->source(), p + "region",
+                          "needs backend.layout (\"ifd\" or \"fmap\"), or give offset instead");
+        if (a.region.empty() && !m.layout.empty())
+            return r.fail(t.get("offset")->source(), p + "offset",
+                          "with backend.layout every area names its region");
+        for (size_t j = 0; j < i; ++j) {
+            const MachineArea& o = m.areas[j];
+            const bool clash = a.region.empty()
+                                   ? a.offset < o.offset + int64_t(o.size) && o.offset < a.offset + int64_t(a.size)
+                                   : a.region == o.region;
+            if (clash)
+                return r.fail(t.get(a.region.empty() ? "offset" : "region")->source(),
+                              p + (a.region.empty() ? "offset" : "region"),
+                              "overlaps area[" + std::to_string(j + 1) + "]");
+        }
+    }
     return true;
 }
 
@@ -269,9 +365,9 @@ bool parse_machine_config(const std::string& text, const std::string& file_name,
     }
     Reader r{file_name, error};
     MachineConfig m{};
-    if (!r.known_keys(root, "", {"system", "bios", "faults", "area"})) return false;
+    if (!r.known_keys(root, "", {"system", "bios", "faults", "area", "backend"})) return false;
     if (!read_system(r, root, m) || !read_bios(r, root, m) || !read_faults(r, root, m) ||
-        !read_areas(r, root, m))
+        !read_backend(r, root, m) || !read_areas(r, root, m) || !check_chip_areas(r, root, m))
         return false;
     out = std::move(m);
     return true;

@@ -1,11 +1,16 @@
 #pragma once
-// The description of an emulated machine (machine.toml in the machine folder):
-// what its BIOS answers, which faults it injects, and its FLASH areas in BIOS order.
+// The description of a machine (machine.toml in the machine folder): what its
+// BIOS answers, which faults it injects, and its FLASH areas in BIOS order. A
+// machine is emulated (backing files) unless [backend] puts it on a real chip
+// that the flashrom program reaches.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 enum class SystemInfoFault : uint8_t { OK, CARRY, STATUS };
+
+// Who answers the flash services: the backing files, or a chip through flashrom.
+enum class MachineBackendKind : uint8_t { EMULATED, FLASHROM };
 
 struct AreaSignature {
     uint32_t offset;      // within the area
@@ -22,6 +27,10 @@ struct MachineArea {
     std::string file;     // backing file, relative to the machine folder
     int file_line;        // line of the file field in machine.toml, for messages
     AreaSignature signature;
+    // A machine on a real chip: where the area lies, a layout region or an offset.
+    std::string region;   // empty: given by offset
+    int64_t offset = -1;  // -1: given by region
+    int place_line;       // line of the region or offset field, for messages
 };
 
 struct MachineConfig {
@@ -49,6 +58,11 @@ struct MachineConfig {
     uint8_t program_result;
     // [[area]]
     std::vector<MachineArea> areas;
+    // [backend]
+    MachineBackendKind backend;
+    std::string programmer;        // as flashrom spells it, parameters after a colon
+    std::string chip;              // empty: whatever probing finds
+    std::string layout;            // "", "ifd" or "fmap"
 };
 
 inline constexpr size_t MACHINE_AREAS_MAX = 19;

@@ -10,6 +10,7 @@
 namespace {
 const MachineHooks* g_hooks = nullptr;
 void (*g_wait_hook)() = nullptr;
+std::string g_failure_note;
 }
 
 void machine_set_hooks(const MachineHooks* hooks) { g_hooks = hooks; }
@@ -68,4 +69,16 @@ void machine_sleep(uint64_t ms) {
         ms -= slice;
         if (g_wait_hook) g_wait_hook();
     }
+}
+
+void machine_wait_tick() {
+    if (g_wait_hook) g_wait_hook();
+}
+
+void machine_set_failure_note(const std::string& note) { g_failure_note = note; }
+
+std::string machine_take_failure_note() {
+    std::string note;
+    note.swap(g_failure_note);
+    return note;
 }

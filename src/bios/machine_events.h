@@ -40,3 +40,12 @@ std::string machine_own_folder();
 inline constexpr uint64_t MACHINE_WAIT_SLICE_MS = 50;
 void machine_set_wait_hook(void (*hook)());
 void machine_sleep(uint64_t ms);
+// One call of the wait hook, for machine work that waits on something other than
+// a clock (a child process doing the flash work).
+void machine_wait_tick();
+
+// What a back end knows of a failed erase or programming call beyond its result
+// byte (that nothing was written, where the backup of the chip lies). The
+// operation that reports the failure takes the note and shows it with its message.
+void machine_set_failure_note(const std::string& note);
+std::string machine_take_failure_note();

@@ -53,3 +53,6 @@ inline constexpr const char* MSG_SAVE_MACHINE_FILE =
 // Error box (kind 2) with the operation's mode; the wait window is closed first
 // when the caller has it open. In automatic mode the box is the endless alarm.
 void op_report(const char* text, int16_t mode, bool wait_is_open);
+// The same for a failed erase or programming call: the machine's note on the
+// failure, when it left one, follows the message after an empty line.
+void op_report_flash_failure(const char* text, int16_t mode, bool wait_is_open);

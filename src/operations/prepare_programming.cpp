@@ -102,7 +102,7 @@ bool prepare_programming(int16_t mode, const uint8_t* image, ProgrammingBuffers*
     out->status = routine_erase(out->routine.get(), out->routine.size, uint8_t(mode),
                                 out->reserved.get(), out->reserved.size, image, out->scratch.get());
     if (out->status != 0) {
-        op_report(MSG_ERASE_FAILED, mode, wait_is_open);
+        op_report_flash_failure(MSG_ERASE_FAILED, mode, wait_is_open);
         return false;
     }
     return true;

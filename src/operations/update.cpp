@@ -59,7 +59,7 @@ void update_program(int16_t mode, const AreaRecord& area, const std::string& fir
                             run.reserved.size, image.data(), run.scratch.get());
         run.status = result;
         if (result != 0) {
-            op_report(program_failure_message(result), mode, interactive);
+            op_report_flash_failure(program_failure_message(result), mode, interactive);
             return;
         }
         if (image.header()->last_file != 0 || area.whole_image != 0) break;

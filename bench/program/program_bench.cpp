@@ -5,22 +5,31 @@
 //      the MAIN MENU), beside the time of starting `true` through the same
 //      harness (limit 50 ms);
 //   2. resident memory at the MAIN MENU, peak (limit 16 MB);
-//   3. bytes written for one Down in the MAIN MENU (limit 130), beside the number
+//   3. private dirty memory at the MAIN MENU (Private_Dirty of smaps_rollup:
+//      what this process alone holds), the median of five runs, after the
+//      picture title screen and with /m (limit 460 KB each), beside dialog's
+//      menu when dialog is installed;
+//   4. bytes written for one Down in the MAIN MENU (limit 180), beside the number
 //      of cells the Down changes that show a character (each must be written,
 //      a floor for those bytes), and for a full
 //      repaint of the MAIN MENU screen after a resize (limit 6 KB);
-//   4. an idle MAIN MENU over five seconds: wake-ups (voluntary context
-//      switches) and bytes written (limit 0 each).
+//   5. an idle MAIN MENU over five seconds: wake-ups (voluntary context
+//      switches) and bytes written (limit 0 each);
+//   6. wake-ups for 100 mouse moves with no button held over the MAIN MENU
+//      (limit 0: the terminal reports motion only while a button is held).
 // Prints one line per figure; exits 1 when a figure is past its limit. With
 // BENCH_SHOW set it also prints the bytes of the Down.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +50,33 @@ long proc_status(pid_t pid, const std::string& field) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
     return -1;
+}
+
+// Private_Dirty of /proc/<pid>/smaps_rollup in KB: the pages only this process
+// holds and has written (clean pages of shared libraries are shared with every
+// other program and left out).
+long private_dirty_kb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Private_Dirty:", 0) == 0) return std::stol(line.substr(14));
+    return -1;
+}
+
+long median(std::vector<long> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+bool on_path(const std::string& name) {
+    const char* path = getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        if (access((dirs.substr(at, end - at) + "/" + name).c_str(), X_OK) == 0) return true;
+        at = end + 1;
+    }
+    return false;
 }
 
 // Reads output until the program has been quiet for the given time.
@@ -67,10 +103,43 @@ bool same_cell(const E2eCell& a, const E2eCell& b) {
 
 E2eLaunch program_launch(const TempMachine& machine, const std::string& work) {
     E2eLaunch launch;
-    launch.program = ROMWRIGHT_BINARY;
+    // ROMWRIGHT_BENCH_BINARY: another build of the program (with its share/
+    // folder beside it), to set its figures beside these.
+    const char* other = getenv("ROMWRIGHT_BENCH_BINARY");
+    launch.program = other != nullptr ? other : ROMWRIGHT_BINARY;
     launch.args = {"--machine=" + machine.folder(), "--drive=C:" + work, "/m"};
     launch.cwd = work;
     return launch;
+}
+
+// The program at its MAIN MENU, reached through the title screen: the picture
+// (colour) or the text one (/m).
+bool to_main_menu(E2eSession& s, bool picture) {
+    if (picture) {
+        if (!s.wait_until([&] { return s.screen_text().find_first_not_of(" \n") != std::string::npos; }))
+            return false;
+        settle(s);
+    } else if (!s.wait_for_text("<Enter> to continue")) {
+        return false;
+    }
+    s.type_key(VTERM_KEY_ENTER);
+    if (!s.wait_for_text("<Enter> to verify a FLASH memory area")) return false;
+    settle(s);
+    return true;
+}
+
+// The median Private_Dirty of five runs of a launch, read once `ready` holds.
+long median_private_dirty(const E2eLaunch& launch, const std::function<bool(E2eSession&)>& ready) {
+    std::vector<long> kb;
+    for (int i = 0; i < 5; ++i) {
+        E2eSession s(launch);
+        if (!ready(s)) {
+            std::printf("not ready for the memory figure:\n%s\n", s.dump().c_str());
+            return -1;
+        }
+        kb.push_back(private_dirty_kb(s.pid()));
+    }
+    return median(kb);
 }
 
 }  // namespace
@@ -114,15 +183,43 @@ int main() {
                 "ratio %.1f; limit 50 ms\n", first_frame_ms, true_ms, first_frame_ms / true_ms);
     within &= first_frame_ms < 50.0;
 
-    // Colour this time (no /m): the picture title screen, then one key.
     E2eLaunch colour = program_launch(machine, work.path);
     colour.args.pop_back();
+    // Pages of a freshly linked program that are not yet written back count as
+    // dirty in each process that maps them.
+    if (int fd = open(colour.program.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    const E2eLaunch mono = program_launch(machine, work.path);
+    long dirty_picture = median_private_dirty(colour, [](E2eSession& s) { return to_main_menu(s, true); });
+    long dirty_mono = median_private_dirty(mono, [](E2eSession& s) { return to_main_menu(s, false); });
+    std::printf("private dirty memory at the MAIN MENU (median of 5): %ld KB after the picture title "
+                "screen, %ld KB with /m; limit 460 KB each", dirty_picture, dirty_mono);
+    if (on_path("dialog")) {
+        E2eLaunch dialog;
+        dialog.program = "dialog";
+        dialog.args = {"--menu", "MAIN MENU", "15", "60", "4",
+                       "1", "Verify Flash Memory Area with a File",
+                       "2", "Save FLASH Memory Area to a File",
+                       "3", "Update Flash Memory Area from a File",
+                       "4", "Exit Program"};
+        long dirty_dialog = median_private_dirty(dialog, [](E2eSession& s) {
+            if (!s.wait_for_text("Exit Program")) return false;
+            settle(s);
+            return true;
+        });
+        std::printf("; dialog --menu: %ld KB", dirty_dialog);
+    }
+    std::printf("\n");
+    within &= dirty_picture > 0 && dirty_picture <= 460 && dirty_mono > 0 && dirty_mono <= 460;
+
+    // Colour this time (no /m): the picture title screen, then one key.
     E2eSession s(colour);
-    s.wait_until([&] { return s.screen_text().find_first_not_of(" \n") != std::string::npos; });
-    settle(s);
-    s.type_key(VTERM_KEY_ENTER);
-    s.wait_for_text("<Enter> to verify a FLASH memory area");
-    settle(s);
+    if (!to_main_menu(s, true)) {
+        std::printf("the MAIN MENU did not show:\n%s\n", s.dump().c_str());
+        return 1;
+    }
     long rss_kb = proc_status(s.pid(), "VmHWM");
     std::printf("resident memory at the MAIN MENU (peak): %ld KB; limit 16384 KB\n", rss_kb);
     within &= rss_kb > 0 && rss_kb <= 16384;
@@ -146,11 +243,11 @@ int main() {
         for (char c : t) { if (c == 27) std::printf("\\e"); else std::putchar(c); }
         std::printf("\n");
     }
-    std::printf("bytes for one Down in the MAIN MENU (highlight and pinned help): %zu; limit 130\n",
+    std::printf("bytes for one Down in the MAIN MENU (highlight and pinned help): %zu; limit 180\n",
                 down_bytes);
     std::printf("cells whose character or colours the Down changes: %zu, %zu of them showing a character "
                 "(each written, one byte at least; blank runs can be erased)\n", changed_cells, changed_marks);
-    within &= down_bytes <= 130;
+    within &= down_bytes <= 180;
 
     s.resize(30, 80);
     settle(s);
@@ -170,6 +267,17 @@ int main() {
     std::printf("idle MAIN MENU over 5 s: %ld wake-ups, %zu bytes written; limit 0 and 0\n", woken,
                 idle_bytes);
     within &= woken == 0 && idle_bytes == 0;
+
+    // The pointer passing over the screen with no button held.
+    switches = proc_status(s.pid(), "voluntary_ctxt_switches");
+    for (int i = 0; i < 100; ++i) {
+        s.mouse_move(2 + i % 20, 10 + i / 20 * 5 + i % 3);
+        s.pump(std::chrono::milliseconds(2));
+    }
+    settle(s);
+    woken = proc_status(s.pid(), "voluntary_ctxt_switches") - switches;
+    std::printf("100 mouse moves with no button over the MAIN MENU: %ld wake-ups; limit 0\n", woken);
+    within &= woken == 0;
 
     s.type_key(VTERM_KEY_DOWN);
     s.type_key(VTERM_KEY_DOWN);

@@ -100,6 +100,10 @@ std::string splash_render(const PcxImage& image, const SplashTerminal& term,
     width = std::clamp<gint>(width, 1, term.columns);
     height = std::clamp<gint>(height, 1, term.rows - 1);
 
+    // Drawn in this thread: the picture is drawn once, and in a child process
+    // (splash_plan_apart) the worker threads of the parent's pool do not exist,
+    // while glib still counts on them.
+    chafa_set_n_threads(1);
     ChafaTermInfo* info = detect_terminal(term.env);
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, width, height);

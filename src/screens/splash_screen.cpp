@@ -5,12 +5,15 @@
 #include "screens/splash_screen.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "app/program_state.h"
 #include "screens/pcx_image.h"
@@ -121,6 +124,51 @@ void wait_for_key(int fd) {
     }
 }
 
+// A plan as bytes for the pipe from the child: way, graphics, then the
+// picture path, show and hide, each after its length.
+void append_field(std::string& out, const std::string& field) {
+    uint32_t length = static_cast<uint32_t>(field.size());
+    out.append(reinterpret_cast<const char*>(&length), sizeof length);
+    out += field;
+}
+
+std::string encode_plan(const SplashPlan& plan) {
+    std::string out;
+    out += static_cast<char>(plan.way);
+    out += static_cast<char>(plan.graphics);
+    append_field(out, plan.picture);
+    append_field(out, plan.show);
+    append_field(out, plan.hide);
+    return out;
+}
+
+bool take_field(const std::string& in, size_t& at, std::string& field) {
+    uint32_t length = 0;
+    if (in.size() - at < sizeof length) {
+        return false;
+    }
+    std::memcpy(&length, in.data() + at, sizeof length);
+    at += sizeof length;
+    if (in.size() - at < length) {
+        return false;
+    }
+    field.assign(in, at, length);
+    at += length;
+    return true;
+}
+
+bool decode_plan(const std::string& in, SplashPlan& plan) {
+    if (in.size() < 2 || static_cast<uint8_t>(in[0]) > uint8_t(SplashWay::TEXT_NO_GRAPHICS) ||
+        static_cast<uint8_t>(in[1]) > uint8_t(SplashGraphics::SYMBOLS)) {
+        return false;
+    }
+    plan.way = static_cast<SplashWay>(in[0]);
+    plan.graphics = static_cast<SplashGraphics>(in[1]);
+    size_t at = 2;
+    return take_field(in, at, plan.picture) && take_field(in, at, plan.show) &&
+           take_field(in, at, plan.hide) && at == in.size();
+}
+
 // The facts splash_plan needs about the terminal on fd.
 SplashTerminal terminal_facts(int fd) {
     SplashTerminal term;
@@ -179,6 +227,49 @@ bool splash_input_is_key(const std::string& input) {
     return !input.empty();
 }
 
+SplashPlan splash_plan_apart(uint16_t options, const SplashTerminal& term,
+                             const std::string& current,
+                             const std::vector<std::string>& data_folders) {
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        return splash_plan(options, term, current, data_folders);
+    }
+    pid_t child = fork();
+    if (child < 0) {
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        return splash_plan(options, term, current, data_folders);
+    }
+    if (child == 0) {
+        close(pipe_fds[0]);
+        write_all(pipe_fds[1], encode_plan(splash_plan(options, term, current, data_folders)));
+        _exit(0);
+    }
+    close(pipe_fds[1]);
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = read(pipe_fds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipe_fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    SplashPlan plan;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !decode_plan(bytes, plan)) {
+        plan = SplashPlan{};
+        plan.way = SplashWay::TEXT_NO_GRAPHICS;
+    }
+    return plan;
+}
+
 SplashPlan splash_plan(uint16_t options, const SplashTerminal& term, const std::string& current,
                        const std::vector<std::string>& data_folders) {
     SplashPlan plan;
@@ -225,11 +316,15 @@ void splash_screen(uint16_t options) {
         return;
     }
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    SplashPlan plan = splash_plan(options, terminal_facts(fd), ".", splash_data_folders());
+    SplashPlan plan = splash_plan_apart(options, terminal_facts(fd), ".", splash_data_folders());
     const bool shown = plan.way == SplashWay::PICTURE && show_picture(fd, plan);
     if (fd >= 0) {
         close(fd);
     }
+    // The picture's bytes are no longer needed: the heap they took goes back to
+    // the system instead of staying with the program to its end.
+    plan = SplashPlan{};
+    malloc_trim(0);
     if (!shown) {
         text_splash();
     }

@@ -37,6 +37,15 @@ struct SplashPlan {
 SplashPlan splash_plan(uint16_t options, const SplashTerminal& term, const std::string& current,
                        const std::vector<std::string>& data_folders);
 
+// splash_plan worked out in a child process, which hands the plan back through
+// a pipe: chafa's tables and caches and the decoded picture live and die there
+// instead of staying with the program for the rest of its run. Worked out in
+// this process when no child can be made; the text title screen
+// (TEXT_NO_GRAPHICS) when the child gives no plan back.
+SplashPlan splash_plan_apart(uint16_t options, const SplashTerminal& term,
+                             const std::string& current,
+                             const std::vector<std::string>& data_folders);
+
 // True unless input is a terminal reply (APC such as a kitty graphics answer,
 // DCS, OSC) rather than a key.
 bool splash_input_is_key(const std::string& input);

@@ -85,7 +85,7 @@ TEST(TerminalDemo, DrawsItsScreenAndGivesTheTerminalBack) {
 
         EXPECT_TRUE(s.modes().alt_screen);
         EXPECT_FALSE(s.modes().cursor_visible);
-        EXPECT_EQ(s.modes().mouse, VTERM_PROP_MOUSE_MOVE);
+        EXPECT_EQ(s.modes().mouse, VTERM_PROP_MOUSE_DRAG);
         EXPECT_EQ(s.dec_mode(1006), true);
         EXPECT_FALSE(s.tty_modes().c_lflag & ICANON);
 
@@ -150,7 +150,7 @@ TEST(TerminalDemo, SurvivesStopContinueAndATooSmallTerminal) {
         s.send_signal(SIGCONT);
         ASSERT_TRUE(s.wait_for_row(0, title)) << s.dump();
         ASSERT_TRUE(s.wait_until([&] {
-            return s.modes().alt_screen && s.modes().mouse == VTERM_PROP_MOUSE_MOVE &&
+            return s.modes().alt_screen && s.modes().mouse == VTERM_PROP_MOUSE_DRAG &&
                    s.kitty_keyboard_depth() == 1 && s.modify_other_keys() == 2;
         })) << s.dump();
         EXPECT_FALSE(s.modes().cursor_visible);
@@ -223,7 +223,17 @@ TEST(TerminalDemo, KeysAndClicksArriveAsCodesAndEvents) {
         {"right click", [](E2eSession& s) { s.click(7, 79, 3); },
          {"move row 7 col 79 held 00h", "right down row 7 col 79 held 00h",
           "right up row 7 col 79 held 00h"}},
-        {"motion", [](E2eSession& s) { s.mouse_move(24, 0); }, {"move row 24 col 0 held 00h"}},
+        // Motion is reported only while a button is held: the move with none
+        // gives nothing, the press tells where the pointer went.
+        {"motion, then a drag",
+         [](E2eSession& s) {
+             s.mouse_move(24, 0);
+             s.mouse_button(1, true);
+             s.mouse_move(23, 2);
+             s.mouse_button(1, false);
+         },
+         {"move row 24 col 0 held 00h", "left down row 24 col 0 held FFh",
+          "move row 23 col 2 held 00h", "left up row 23 col 2 held 00h"}},
     };
 
     E2eSession s(demo(25));

@@ -166,6 +166,42 @@ TEST(SplashPlan, EachGraphicsSendsItsOwnKindOfPicture) {
     EXPECT_EQ(plan.hide, "\x1b[2J");
 }
 
+// The plan worked out in a child process and handed back is the plan worked
+// out here, for each way and each kind of graphics.
+TEST(SplashPlan, MadeApartTheSameAsHere) {
+    TempDir good, missing, garbage;
+    write_bytes(good.path + "/zuzez30.pcx", built_picture());
+    write_file(garbage.path + "/zuzez30.pcx", "not a picture at all\n");
+    SplashTerminal kitty = xterm();
+    kitty.env = {"TERM=xterm-kitty"};
+    SplashTerminal foot = xterm();
+    foot.env = {"TERM=foot"};
+    struct Case {
+        const char* name;
+        uint16_t options;
+        SplashTerminal term;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"block symbols", 0, xterm(), good.path},
+        {"kitty images", 0, kitty, good.path},
+        {"sixels", 0, foot, good.path},
+        {"/m", 0x01, xterm(), good.path},
+        {"no picture", 0, xterm(), missing.path},
+        {"not a picture", 0, xterm(), garbage.path},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplashPlan here = splash_plan(c.options, c.term, c.folder, {});
+        SplashPlan apart = splash_plan_apart(c.options, c.term, c.folder, {});
+        EXPECT_EQ(int(apart.way), int(here.way));
+        EXPECT_EQ(int(apart.graphics), int(here.graphics));
+        EXPECT_EQ(apart.picture, here.picture);
+        EXPECT_EQ(apart.show, here.show);
+        EXPECT_EQ(apart.hide, here.hide);
+    }
+}
+
 TEST(SplashLookup, CurrentFolderFirstInAnyCaseThenTheDataFolders) {
     TempDir current, data1, data2, empty;
     write_file(data1.path + "/zuzez30.pcx", "1");

@@ -14,7 +14,9 @@ namespace {
 const std::string SYNC_BEGIN = "\x1b[?2026h";
 const std::string SYNC_END = "\x1b[?2026l";
 
-// A 25-row screen of blanks in one attribute, cursor parked, drawn once.
+// A 25-row screen of blanks in one attribute, cursor parked, drawn once. The
+// foreground of blanks cannot be seen and is not sent, so the first character
+// drawn later sends it.
 struct Drawn {
     std::vector<ScreenCell> cells = std::vector<ScreenCell>(80 * 50, make_cell(' ', 0x1F));
     uint16_t rows = 25;
@@ -59,42 +61,45 @@ TEST(PresenterRender, ExactBytesOfSmallChanges) {
     const Case cases[] = {
         {"nothing changed: nothing sent", [](Drawn&) {}, ""},
         {"one character: a move and the character", [](Drawn& d) { d.put(5, 10, "X"); },
-         S("\x1b[6;11HX")},
+         S("\x1b[6;11H\x1b[97mX")},
         {"one attribute: only the colour that changed",
-         [](Drawn& d) { d.put(5, 10, " ", 0x1E); },
-         S("\x1b[6;11H\x1b[93m ")},
+         [](Drawn& d) { d.put(5, 10, " ", 0x2F); },
+         S("\x1b[6;11H\x1b[42m ")},
+        {"a blank's foreground alone: nothing to show", [](Drawn& d) { d.put(5, 10, " ", 0x1E); },
+         ""},
         {"two changes a short gap apart: the gap is written again",
          [](Drawn& d) { d.put(0, 0, "a"), d.put(0, 3, "d"); },
-         S("\x1b[Ha  d")},
+         S("\x1b[H\x1b[97ma  d")},
         {"two changes far apart on a row: a column move",
          [](Drawn& d) { d.put(3, 0, "a"), d.put(3, 40, "b"); },
-         S("\x1b[4Ha\x1b[41Gb")},
+         S("\x1b[4H\x1b[97ma\x1b[41Gb")},
         {"a change at the start of the next row: CR LF",
          [](Drawn& d) { d.put(3, 79, "a"), d.put(4, 0, "b"); },
-         S("\x1b[4;80Ha\r\nb")},
-        {"the cursor shown: moved there, block shape, made visible",
+         S("\x1b[4;80H\x1b[97ma\r\nb")},
+        {"the cursor shown on a blank: the blank drawn in its foreground, block shape, "
+         "made visible",
          [](Drawn& d) { d.cursor = CursorState{5, 10, 3, 7}; },
-         S("\x1b[6;11H\x1b[1 q\x1b[?25h")},
+         S("\x1b[6;11H\x1b[97m \x1b[D\x1b[1 q\x1b[?25h")},
         {"a glyph that may draw wide: the next cell is positioned again",
          [](Drawn& d) { d.put(2, 5, "\x03x"); },
-         S("\x1b[3;6H\xe2\x99\xa5\x1b[7Gx")},
+         S("\x1b[3;6H\x1b[97m\xe2\x99\xa5\x1b[7Gx")},
         {"runs of one attribute: colours set once per run, only what changes",
          [](Drawn& d) { d.put(4, 2, "Save", 0x8F), d.put(5, 2, "Exit", 0xF9); },
-         S("\x1b[5;3H\x1b[100mSave\n\x1b[3G\x1b[94;107mExit")},
+         S("\x1b[5;3H\x1b[97;100mSave\n\x1b[3G\x1b[94;107mExit")},
         // A frame of more than a few hundred bytes comes between
         // synchronized-output marks, so that the terminal shows it whole; a
         // smaller one goes without.
         {"a frame of 70 cells: no marks",
          [](Drawn& d) { d.put(9, 0, std::string(70, 'z').c_str()); },
-         "\x1b[10H" + std::string(70, 'z')},
+         "\x1b[10H\x1b[97m" + std::string(70, 'z')},
         {"a frame of four full rows: between the marks",
          [](Drawn& d) {
              for (int row = 9; row < 13; ++row) d.put(row, 0, std::string(80, 'z').c_str());
          },
-         SYNC_BEGIN + "\x1b[10H" + std::string(80, 'z') + "\r\n" + std::string(80, 'z') +
+         SYNC_BEGIN + "\x1b[10H\x1b[97m" + std::string(80, 'z') + "\r\n" + std::string(80, 'z') +
              "\r\n" + std::string(80, 'z') + "\r\n" + std::string(80, 'z') + SYNC_END},
-        {"a NUL cell shows as a blank", [](Drawn& d) { d.cells[0] = make_cell(0, 0x1F); },
-         S("\x1b[H ")},
+        {"a NUL cell shows as a blank", [](Drawn& d) { d.cells[0] = make_cell(0, 0x4F); },
+         S("\x1b[H\x1b[41m ")},
     };
     for (const Case& c : cases) {
         Drawn drawn;

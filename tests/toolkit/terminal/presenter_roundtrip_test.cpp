@@ -60,8 +60,11 @@ std::string rgb_mismatch(const char* what, const VTermColor& colour, uint32_t rg
 }
 
 // How the emulator's cell differs from the buffer's; empty when it shows it right.
+// The foreground (and bold, the bright foreground of eight colours) of a blank
+// cannot be seen, so it is compared only where `ink_shows`: a character, or a
+// blank the cursor stands on.
 std::string cell_mismatch(const VTermScreenCell& shown, ScreenCell cell, bool bright_background,
-                          ColourMode mode, GlyphSet glyphs) {
+                          ColourMode mode, GlyphSet glyphs, bool cursor_on_it) {
     uint8_t ch = cell_char(cell);
     uint8_t attr = cell_attr(cell);
     int fg = attr & 0x0F;
@@ -71,9 +74,11 @@ std::string cell_mismatch(const VTermScreenCell& shown, ScreenCell cell, bool br
     uint32_t want_char = glyphs == GlyphSet::UTF8 ? uint32_t(cp437_to_unicode(ch))
                                                   : static_cast<uint8_t>(cp437_ascii(ch));
     std::string out;
-    if (shown.chars[0] != want_char || shown.width != 1) {
+    uint32_t got_char = shown.chars[0] == 0 ? uint32_t(' ') : shown.chars[0];  // 0: erased
+    if (got_char != want_char || shown.width != 1) {
         out += " character";
     }
+    const bool ink_shows = want_char != ' ' || cursor_on_it;
     // The Linux console shows a bright background through blink.
     bool blink = mode == ColourMode::COLOURS_CONSOLE ? bit7 : bit7 && !bright_background;
     if (bool(shown.attrs.blink) != blink) {
@@ -81,21 +86,21 @@ std::string cell_mismatch(const VTermScreenCell& shown, ScreenCell cell, bool br
     }
     switch (mode) {
     case ColourMode::COLOURS_16:
-        out += indexed_mismatch("fg", shown.fg, VGA_TO_ANSI[fg & 7] + (fg & 8));
+        out += ink_shows ? indexed_mismatch("fg", shown.fg, VGA_TO_ANSI[fg & 7] + (fg & 8)) : "";
         out += indexed_mismatch("bg", shown.bg, VGA_TO_ANSI[bg] + bright_bg);
-        out += shown.attrs.bold ? " bold" : "";
+        out += ink_shows && shown.attrs.bold ? " bold" : "";
         break;
     case ColourMode::COLOURS_8:
     case ColourMode::COLOURS_CONSOLE:
         // Bright foregrounds are bold; a bright background has no form.
-        out += indexed_mismatch("fg", shown.fg, VGA_TO_ANSI[fg & 7]);
+        out += ink_shows ? indexed_mismatch("fg", shown.fg, VGA_TO_ANSI[fg & 7]) : "";
         out += indexed_mismatch("bg", shown.bg, VGA_TO_ANSI[bg]);
-        out += bool(shown.attrs.bold) != ((fg & 8) != 0) ? " bold" : "";
+        out += ink_shows && bool(shown.attrs.bold) != ((fg & 8) != 0) ? " bold" : "";
         break;
     case ColourMode::COLOURS_24BIT:
-        out += rgb_mismatch("fg", shown.fg, VGA_RGB[fg]);
+        out += ink_shows ? rgb_mismatch("fg", shown.fg, VGA_RGB[fg]) : "";
         out += rgb_mismatch("bg", shown.bg, VGA_RGB[bg + bright_bg]);
-        out += shown.attrs.bold ? " bold" : "";
+        out += ink_shows && shown.attrs.bold ? " bold" : "";
         break;
     }
     return out;
@@ -109,8 +114,11 @@ void expect_cells_match(const VtermHarness& term, const Screen& screen, ColourMo
     for (int row = 0; row < screen.rows; ++row) {
         for (int column = 0; column < 80; ++column) {
             ScreenCell cell = screen.cells[row * 80 + column];
+            bool cursor_on_it = (screen.cursor.start_line & 0x20) == 0 &&
+                                screen.cursor.row == row && screen.cursor.column == column;
             std::string mismatch = cell_mismatch(term.cell(row, column), cell,
-                                                 screen.bright_background, mode, glyphs);
+                                                 screen.bright_background, mode, glyphs,
+                                                 cursor_on_it);
             if (!mismatch.empty() && ++wrong <= 5) {
                 report += "cell " + std::to_string(row) + "," + std::to_string(column) + " (" +
                           std::to_string(cell_char(cell)) + "/" + std::to_string(cell_attr(cell)) +
@@ -158,6 +166,66 @@ TEST(PresenterRoundTrip, EveryCellInEachColourMode) {
             bytes.clear();
             presenter_render(screen.frame(), state, bytes);
             EXPECT_LE(bytes.size(), 16 + 3 * c.bytes_per_changed_cell) << rows << " rows";
+            term.feed(bytes);
+            expect_cells_match(term, screen, c.mode, GlyphSet::UTF8);
+        }
+    }
+}
+
+void put(Screen& s, int row, int from, int to, uint8_t ch, uint8_t attr) {
+    for (int col = from; col < to; ++col) s.cells[row * 80 + col] = make_cell(ch, attr);
+}
+
+// Blanks in every attribute, their foreground sent only where it shows: the
+// cursor stepping onto blanks drawn before, blanks changing only their
+// foreground under it and beside it, an erase to the edge passing over the
+// blank the cursor stood on, in each colour mode.
+TEST(PresenterRoundTrip, BlanksShowTheirBackgroundAndTheCursorItsForeground) {
+    for (const ModeCase& c : MODE_CASES) {
+        SCOPED_TRACE(c.name);
+        Screen screen(25, c.bright_background);
+        for (size_t i = 0; i < screen.cells.size(); ++i) {
+            // Runs of blanks, with a character now and then.
+            uint8_t ch = i % 13 == 0 ? 'x' : (i % 3 == 0 ? 0 : ' ');
+            screen.cells[i] = make_cell(ch, static_cast<uint8_t>(i / 5 * 29));
+        }
+        VtermHarness term(25, 80);
+        PresenterState state;
+        presenter_reset(state, c.mode, GlyphSet::UTF8, 25, 80);
+        state.colour_erase = true;
+        const struct {
+            const char* name;
+            void (*change)(Screen&);
+        } steps[] = {
+            {"first frame", [](Screen&) {}},
+            {"cursor on a blank", [](Screen& s) { s.cursor = CursorState{3, 7, 6, 7}; }},
+            {"its foreground changed", [](Screen& s) { s.cells[3 * 80 + 7] ^= 0x0500; }},
+            {"the next one's foreground changed, cursor on it",
+             [](Screen& s) { s.cells[3 * 80 + 8] ^= 0x0900, s.cursor = CursorState{3, 8, 3, 7}; }},
+            {"foregrounds of a whole row changed, cursor below",
+             [](Screen& s) {
+                 for (int col = 0; col < 80; ++col) s.cells[10 * 80 + col] ^= 0x0300;
+                 s.cursor = CursorState{11, 40, 6, 7};
+             }},
+            {"cursor onto that row", [](Screen& s) { s.cursor = CursorState{10, 41, 6, 7}; }},
+            {"cursor parked", [](Screen& s) { s.cursor = CursorState{25, 0, 6, 7}; }},
+            {"cursor on a blank at the right edge",
+             [](Screen& s) {
+                 put(s, 24, 60, 79, 'x', 0x1E), put(s, 24, 79, 80, ' ', 0x1E);
+                 s.cursor = CursorState{24, 79, 6, 7};
+             }},
+            {"the row's end blank in another foreground, cursor parked",
+             [](Screen& s) {
+                 put(s, 23, 0, 1, 'y', 0x1C), put(s, 24, 60, 79, ' ', 0x1A);
+                 s.cursor = CursorState{25, 0, 6, 7};
+             }},
+            {"cursor back on the edge", [](Screen& s) { s.cursor = CursorState{24, 79, 6, 7}; }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.change(screen);
+            std::string bytes;
+            presenter_render(screen.frame(), state, bytes);
             term.feed(bytes);
             expect_cells_match(term, screen, c.mode, GlyphSet::UTF8);
         }

@@ -13,7 +13,8 @@
 
 namespace {
 
-// A 25-row screen of blanks in bright white on blue.
+// A 25-row screen of blanks in bright white on blue. Their foreground cannot be
+// seen and is not sent, so the first character drawn later sends it.
 struct Screen {
     std::vector<ScreenCell> cells = std::vector<ScreenCell>(80 * 25, make_cell(' ', 0x1F));
     CursorState cursor{25, 0, 6, 7};
@@ -51,10 +52,10 @@ TEST(PresenterShortest, ExactBytesOfAChange) {
          [](Screen& s) { s.put(3, 10, blanks(20), 0x4F); }, S("\x1b[4;11H\x1b[41m\x1b[20X")},
         {"twelve blanks inside a change: erased, then a move past them", 80, true, none,
          [](Screen& s) { s.put(2, 0, "ab" + blanks(12) + "cd", 0x4F); },
-         S("\x1b[3H\x1b[41mab\x1b[12X\x1b[15Gcd")},
+         S("\x1b[3H\x1b[97;41mab\x1b[12X\x1b[15Gcd")},
         {"eight blanks inside a change: written, shorter than erase and move", 80, true, none,
          [](Screen& s) { s.put(2, 0, "ab" + blanks(8) + "cd", 0x4F); },
-         "\x1b[3H\x1b[41mab" + blanks(8) + "cd"},
+         "\x1b[3H\x1b[97;41mab" + blanks(8) + "cd"},
         {"a run to the right edge of an 80-column terminal: EL", 80, true, none,
          [](Screen& s) { s.put(5, 70, blanks(10), 0x4F); }, S("\x1b[6;71H\x1b[41m\x1b[K")},
         {"the same on a wider terminal: ECH, the columns beyond stay untouched", 100, true, none,
@@ -69,13 +70,34 @@ TEST(PresenterShortest, ExactBytesOfAChange) {
         {"a terminal that does not erase in colour: blanks written", 80, false, none,
          [](Screen& s) { s.put(3, 10, blanks(20), 0x4F); }, "\x1b[4;11H\x1b[41m" + blanks(20)},
         {"the next row at the same column: a line feed", 80, true, none,
-         [](Screen& s) { s.put(3, 5, "a", 0x1F), s.put(4, 6, "b", 0x1F); }, S("\x1b[4;6Ha\nb")},
+         [](Screen& s) { s.put(3, 5, "a", 0x1F), s.put(4, 6, "b", 0x1F); },
+         S("\x1b[4;6H\x1b[97ma\nb")},
         {"three rows down: line feeds; ten rows: CUD", 80, true, none,
          [](Screen& s) { s.put(3, 5, "a", 0x1F), s.put(6, 6, "b", 0x1F), s.put(16, 7, "c", 0x1F); },
-         S("\x1b[4;6Ha\n\n\nb\x1b[10Bc")},
+         S("\x1b[4;6H\x1b[97ma\n\n\nb\x1b[10Bc")},
         {"the cursor placed a row up and a few columns back: CUU and CUB", 80, true, none,
          [](Screen& s) { s.put(10, 60, "a", 0x1F), s.cursor = CursorState{9, 58, 6, 7}; },
-         S("\x1b[11;61Ha\x1b[A\x1b[3D\x1b[3 q\x1b[?25h")},
+         S("\x1b[10;59H\x1b[97m \n\x1b[Ca\x1b[A\x1b[3D\x1b[3 q\x1b[?25h")},
+        // A blank shows only its background: no foreground goes out for blanks
+        // and erases, unless a character on the same background follows or the
+        // cursor stands on the blank.
+        {"blanks in another foreground and background: only the background", 80, true, none,
+         [](Screen& s) { s.put(3, 10, blanks(20), 0x4E); }, S("\x1b[4;11H\x1b[41m\x1b[20X")},
+        {"blanks in another foreground alone: nothing", 80, true, none,
+         [](Screen& s) { s.put(3, 10, blanks(20), 0x1E); }, ""},
+        {"blanks before a character on their background: one sequence for both", 80, true, none,
+         [](Screen& s) { s.put(3, 10, blanks(2) + "ab", 0x4E); }, S("\x1b[4;11H\x1b[93;41m  ab")},
+        {"blanks before another background: the foreground waits for the character", 80, true,
+         none, [](Screen& s) { s.put(3, 10, blanks(2), 0x4E), s.put(3, 12, "x", 0x2F); },
+         S("\x1b[4;11H\x1b[41m  \x1b[97;42mx")},
+        {"the cursor on a new blank: drawn in its foreground, taken for the blank before", 80,
+         true, none,
+         [](Screen& s) { s.put(3, 10, blanks(2), 0x4E), s.cursor = CursorState{3, 11, 6, 7}; },
+         S("\x1b[4;11H\x1b[93;41m  \x1b[D\x1b[3 q\x1b[?25h")},
+        {"the cursor moved onto a blank drawn without its foreground: drawn again", 80, true,
+         [](Screen& s) { s.put(3, 10, blanks(2), 0x4E); },
+         [](Screen& s) { s.cursor = CursorState{3, 11, 6, 7}; },
+         S("\x1b[4;12H\x1b[93;41m \x1b[D\x1b[3 q\x1b[?25h")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,20 +114,23 @@ TEST(PresenterShortest, ExactBytesOfAChange) {
 }
 
 // How two emulator cells differ; empty when they show the same. An erased cell
-// holds no character and shows a blank.
-std::string cell_difference(const VTermScreenCell& got, const VTermScreenCell& want) {
+// holds no character and shows a blank. A blank's foreground and bold cannot be
+// seen except where the cursor stands (`cursor_on_it`).
+std::string cell_difference(const VTermScreenCell& got, const VTermScreenCell& want,
+                            bool cursor_on_it) {
     auto shown = [](uint32_t ch) { return ch == 0 ? uint32_t(' ') : ch; };
+    const bool ink_shows = shown(want.chars[0]) != ' ' || cursor_on_it;
     std::string out;
     if (shown(got.chars[0]) != shown(want.chars[0]) || got.width != want.width) {
         out += " character";
     }
-    if (!vterm_color_is_equal(&got.fg, &want.fg)) {
+    if (ink_shows && !vterm_color_is_equal(&got.fg, &want.fg)) {
         out += " fg";
     }
     if (!vterm_color_is_equal(&got.bg, &want.bg)) {
         out += " bg";
     }
-    if (got.attrs.bold != want.attrs.bold || got.attrs.blink != want.attrs.blink ||
+    if ((ink_shows && got.attrs.bold != want.attrs.bold) || got.attrs.blink != want.attrs.blink ||
         got.attrs.reverse != want.attrs.reverse) {
         out += " attributes";
     }
@@ -215,8 +240,9 @@ TEST(PresenterShortest, ChangesShowTheSameAsAFullRedraw) {
                     int wrong = 0;
                     for (int row = 0; row < 25; ++row) {
                         for (int column = 0; column < columns; ++column) {
-                            std::string difference = cell_difference(term.cell(row, column),
-                                                                     reference.cell(row, column));
+                            std::string difference =
+                                cell_difference(term.cell(row, column), reference.cell(row, column),
+                                                row == 11 && column == 38);
                             if (!difference.empty() && ++wrong <= 5) {
                                 report += "cell " + std::to_string(row) + "," +
                                           std::to_string(column) + ":" + difference + "\n";

@@ -5,9 +5,12 @@
 // that neither needs to know the other.
 #include <cstdint>
 
-// Button tracking plus any-motion tracking, reported in SGR form.
-constexpr char MOUSE_REPORTING_ON[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr char MOUSE_REPORTING_OFF[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+// Button-event tracking, reported in SGR form: presses, releases and motion
+// only while a button is held. Nothing needs a move with no button, and the
+// terminal draws its own pointer, so a pointer passing over the screen does
+// not wake the program. (1000 alone first, for a terminal without 1002.)
+constexpr char MOUSE_REPORTING_ON[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char MOUSE_REPORTING_OFF[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 // Kitty: push flags 1 (disambiguate) 2 (press/repeat/release) 4 (alternate keys)
 // 8 (every key, modifier keys too) 16 (associated text). xterm: modifyOtherKeys 2.
 constexpr char KEYBOARD_MODES_ON[] = "\x1b[>31u\x1b[>4;2m";

@@ -1,6 +1,6 @@
 #pragma once
 // The mouse: the toolkit's 8-slot event ring and the mouse-driver calls. On
-// Linux the terminal's mouse reporting (any-motion tracking with SGR reports)
+// Linux the terminal's mouse reporting (button-event tracking, SGR reports)
 // stands in for the INT 33h driver: each report becomes a driver report with a
 // condition mask and pixel coordinates of 8 units per character cell, and goes
 // to the installed handler, which for the toolkit is mousedrv_callback and its

@@ -75,6 +75,40 @@ bool glyph_is_space(const PresenterState& state, uint8_t character) {
     return cp437_ascii(character) == ' ';
 }
 
+Rendition cell_rendition(const FrameSource& frame, const PresenterState& state, ScreenCell cell) {
+    return attr_rendition(cell_attr(cell), frame.bright_background, state.colour_mode);
+}
+
+bool cursor_on_screen(const FrameSource& frame) {
+    return frame.cursor.row < frame.rows && frame.cursor.column < SCREEN_COLUMNS &&
+           (frame.cursor.start_line & 0x20) == 0;
+}
+
+// What a blank shows of a rendition: the background, and blink, which on the
+// Linux console is the bright background. Foreground and bold (the 8-colour
+// form of a bright foreground) are its ink.
+bool same_paper(const Rendition& a, const Rendition& b) {
+    return a.bg == b.bg && a.blink == b.blink;
+}
+
+bool same_ink(const Rendition& a, const Rendition& b) { return a.fg == b.fg && a.bold == b.bold; }
+
+// A cell whose ink cannot be seen: a blank with no cursor on it (a terminal
+// draws its cursor in the colour of the cell's foreground).
+bool ink_free(const FrameSource& frame, const PresenterState& state, int row, int column) {
+    return glyph_is_space(state, cell_char(frame_cell(frame, row, column))) &&
+           !(cursor_on_screen(frame) && frame.cursor.row == row && frame.cursor.column == column);
+}
+
+// The cell as the terminal now shows it, drawn in `drawn`.
+void record_cell(const FrameSource& frame, PresenterState& state, int row, int column,
+                 const Rendition& drawn) {
+    ScreenCell cell = frame_cell(frame, row, column);
+    state.shown[row * SCREEN_COLUMNS + column] = cell;
+    state.ink_loose[row * SCREEN_COLUMNS + column] =
+        !same_ink(drawn, cell_rendition(frame, state, cell));
+}
+
 // The shortest move along one row, from `from` (-1: not known) to `to`: a CR,
 // CHA, or a relative CUF / CUB.
 std::string horizontal_move(int from, int to) {
@@ -105,8 +139,9 @@ std::string vertical_move(int from, int to) {
 
 // Writing the unchanged cells between the cursor and `column` on its row again,
 // which can be shorter than moving over them. Possible when they are narrow
-// glyphs in the rendition the terminal already has; `dec_graphics` follows the
-// character-set switches the text makes.
+// glyphs in the rendition the terminal already has (blanks without a cursor on
+// the background it has); `dec_graphics` follows the character-set switches
+// the text makes.
 bool gap_rewrite(const FrameSource& frame, const PresenterState& state, int row, int column,
                  std::string& text, bool& dec_graphics) {
     if (state.cursor_row != row || state.cursor_column < 0 || state.cursor_column >= column ||
@@ -115,9 +150,10 @@ bool gap_rewrite(const FrameSource& frame, const PresenterState& state, int row,
     }
     for (int c = state.cursor_column; c < column; ++c) {
         ScreenCell cell = frame_cell(frame, row, c);
-        if (glyph_maybe_wide(state, cell_char(cell)) ||
-            attr_rendition(cell_attr(cell), frame.bright_background, state.colour_mode) !=
-                state.rendition) {
+        Rendition rendition = cell_rendition(frame, state, cell);
+        bool fits = ink_free(frame, state, row, c) ? same_paper(rendition, state.rendition)
+                                                   : rendition == state.rendition;
+        if (glyph_maybe_wide(state, cell_char(cell)) || !fits) {
             return false;
         }
     }
@@ -146,6 +182,7 @@ void move_cursor(const FrameSource& frame, PresenterState& state, std::string& o
     }
     best += 'H';
     bool dec_graphics = state.dec_graphics;
+    bool rewrite = false;
     if (state.cursor_row >= 0) {
         std::string across = horizontal_move(state.cursor_column, column);
         std::string down = vertical_move(state.cursor_row, row);
@@ -159,6 +196,12 @@ void move_cursor(const FrameSource& frame, PresenterState& state, std::string& o
         if (gap_rewrite(frame, state, row, column, text, text_dec) && text.size() <= best.size()) {
             best = text;
             dec_graphics = text_dec;
+            rewrite = true;
+        }
+    }
+    if (rewrite) {
+        for (int c = state.cursor_column; c < column; ++c) {
+            record_cell(frame, state, row, c, state.rendition);
         }
     }
     out += best;
@@ -167,9 +210,23 @@ void move_cursor(const FrameSource& frame, PresenterState& state, std::string& o
     state.cursor_column = column;
 }
 
+// Whether the terminal must be told about the cell. A blank with no cursor on
+// it is changed only when the terminal shows no blank there or another
+// background; any other cell when it differs from what was drawn, or was drawn
+// as a blank in another foreground.
 bool cell_changed(const FrameSource& frame, const PresenterState& state, bool full, int row,
                   int column) {
-    return full || frame_cell(frame, row, column) != state.shown[row * SCREEN_COLUMNS + column];
+    if (full) {
+        return true;
+    }
+    int index = row * SCREEN_COLUMNS + column;
+    ScreenCell now = frame_cell(frame, row, column);
+    ScreenCell was = state.shown[index];
+    if (!ink_free(frame, state, row, column)) {
+        return now != was || state.ink_loose[index];
+    }
+    return !glyph_is_space(state, cell_char(was)) ||
+           !same_paper(cell_rendition(frame, state, now), cell_rendition(frame, state, was));
 }
 
 void set_rendition(PresenterState& state, std::string& out, const Rendition& want) {
@@ -178,11 +235,41 @@ void set_rendition(PresenterState& state, std::string& out, const Rendition& wan
     state.rendition_known = true;
 }
 
+// A blank without a cursor on the given background.
 bool blank_in(const FrameSource& frame, const PresenterState& state, int row, int column,
-              const Rendition& rendition) {
-    ScreenCell cell = frame_cell(frame, row, column);
-    return glyph_is_space(state, cell_char(cell)) &&
-           attr_rendition(cell_attr(cell), frame.bright_background, state.colour_mode) == rendition;
+              const Rendition& paper) {
+    return ink_free(frame, state, row, column) &&
+           same_paper(cell_rendition(frame, state, frame_cell(frame, row, column)), paper);
+}
+
+// The rendition for blanks on `paper` whose ink cannot be seen, the next cell
+// to draw after them at (row, column): the terminal's own when it has that
+// paper already; else that paper with the ink of the first cell drawn later
+// that shows ink, when no other paper comes before it (its colour change then
+// goes out in the same sequence); else the paper with the terminal's ink.
+Rendition blank_rendition(const FrameSource& frame, const PresenterState& state, bool full,
+                          int row, int column, const Rendition& paper) {
+    Rendition keep = state.rendition_known ? state.rendition : RENDITION_RESET;
+    if (state.rendition_known && same_paper(keep, paper)) {
+        return keep;
+    }
+    keep.bg = paper.bg;
+    keep.blink = paper.blink;
+    for (int r = row, c = column; r < frame.rows; ++r, c = 0) {
+        for (; c < SCREEN_COLUMNS; ++c) {
+            if (!cell_changed(frame, state, full, r, c)) {
+                continue;
+            }
+            Rendition next = cell_rendition(frame, state, frame_cell(frame, r, c));
+            if (!same_paper(next, paper)) {
+                return keep;
+            }
+            if (!ink_free(frame, state, r, c)) {
+                return next;
+            }
+        }
+    }
+    return keep;
 }
 
 // A run of changed blanks in one rendition from (row, column) is erased with
@@ -192,17 +279,16 @@ bool blank_in(const FrameSource& frame, const PresenterState& state, int row, in
 // row. When the cursor stands on the row before the run with only blanks of
 // the same rendition between, the erase starts at the cursor and spares the
 // move. The terminal fills erased cells with the current background, so the
-// rendition is set first; one with bold or blink is written out, as an erase
-// keeps neither. Returns the column after the erased cells, or `column` when
+// background is set first; blanks that blink are written out, as an erase
+// keeps no blink. Returns the column after the erased cells, or `column` when
 // nothing was erased.
 int erase_blanks(const FrameSource& frame, PresenterState& state, std::string& out, bool full,
                  int row, int column) {
     if (!state.colour_erase) {
         return column;
     }
-    Rendition want = attr_rendition(cell_attr(frame_cell(frame, row, column)),
-                                    frame.bright_background, state.colour_mode);
-    if (want.bold || want.blink || !blank_in(frame, state, row, column, want)) {
+    Rendition want = cell_rendition(frame, state, frame_cell(frame, row, column));
+    if (want.blink || !blank_in(frame, state, row, column, want)) {
         return column;
     }
     int start = column;
@@ -243,20 +329,26 @@ int erase_blanks(const FrameSource& frame, PresenterState& state, std::string& o
         return column;
     }
     move_cursor(frame, state, out, row, start);
-    set_rendition(state, out, want);
+    Rendition drawn = blank_rendition(frame, state, full, row, end, want);
+    set_rendition(state, out, drawn);
     out += erase;
-    for (int c = column; c < end; ++c) {
-        state.shown[row * SCREEN_COLUMNS + c] = frame_cell(frame, row, c);
+    // EL erases the unchanged blanks up to the edge as well.
+    for (int c = start; c < (to_edge ? reach : end); ++c) {
+        record_cell(frame, state, row, c, drawn);
     }
     return end;
 }
 
-void put_cell(const FrameSource& frame, PresenterState& state, std::string& out, int row,
-              int column) {
+void put_cell(const FrameSource& frame, PresenterState& state, std::string& out, bool full,
+              int row, int column) {
     ScreenCell cell = frame_cell(frame, row, column);
     move_cursor(frame, state, out, row, column);
-    set_rendition(state, out,
-                  attr_rendition(cell_attr(cell), frame.bright_background, state.colour_mode));
+    Rendition drawn = cell_rendition(frame, state, cell);
+    if (ink_free(frame, state, row, column)) {
+        drawn = blank_rendition(frame, state, full, row, column + 1, drawn);
+    }
+    set_rendition(state, out, drawn);
+    record_cell(frame, state, row, column, drawn);
     append_glyph(state.glyphs, state.dec_graphics, out, cell_char(cell));
     // After the last column (autowrap is off) and after a glyph some fonts draw
     // two columns wide, the column is not certain; the next cell positions again.
@@ -265,11 +357,6 @@ void put_cell(const FrameSource& frame, PresenterState& state, std::string& out,
     } else {
         state.cursor_column = column + 1;
     }
-}
-
-bool cursor_on_screen(const FrameSource& frame) {
-    return frame.cursor.row < frame.rows && frame.cursor.column < SCREEN_COLUMNS &&
-           (frame.cursor.start_line & 0x20) == 0;
 }
 
 uint8_t cursor_style(const CursorState& cursor) {
@@ -383,7 +470,7 @@ void presenter_render(const FrameSource& source, PresenterState& state, std::str
     int cells = frame.rows * SCREEN_COLUMNS;
     bool any_cell = full;
     for (int i = 0; i < cells && !any_cell; ++i) {
-        any_cell = frame.cells[i] != state.shown[i];
+        any_cell = cell_changed(frame, state, false, i / SCREEN_COLUMNS, i % SCREEN_COLUMNS);
     }
     if (!any_cell && !cursor_needs_update(frame, state)) {
         return;
@@ -414,8 +501,7 @@ void presenter_render(const FrameSource& source, PresenterState& state, std::str
                     column = after;
                     continue;
                 }
-                put_cell(frame, state, out, row, column);
-                state.shown[row * SCREEN_COLUMNS + column] = frame_cell(frame, row, column);
+                put_cell(frame, state, out, full, row, column);
                 ++column;
             }
         }

@@ -3,9 +3,12 @@
 // it. It keeps a copy of what the terminal shows and sends only changed cells,
 // moving the cursor the shortest way and changing only the colours that differ,
 // erasing runs of blanks where that is shorter than writing them, each frame of
-// more than a few hundred bytes wrapped in synchronized-output marks. The
-// renderer is a pure function of the frame and the presenter state, so it is
-// tested without a terminal.
+// more than a few hundred bytes wrapped in synchronized-output marks. A blank
+// shows only its background, so blanks and erases keep whatever foreground the
+// terminal has, unless the cursor stands on the blank (a terminal draws its
+// cursor in the cell's foreground) or the next cell drawn on the same
+// background needs a foreground anyway. The renderer is a pure function of the
+// frame and the presenter state, so it is tested without a terminal.
 #include <cstdint>
 #include <string>
 
@@ -37,6 +40,9 @@ struct PresenterState {
     bool notice_shown;       // the terminal-too-small notice is up
     uint16_t shown_rows;     // rows of the logical screen last drawn
     ScreenCell shown[VIDEO_CELLS];
+    // The terminal shows the blank of shown[] in another foreground than its
+    // attribute's: a blank's foreground cannot be seen, so it was not sent.
+    bool ink_loose[VIDEO_CELLS];
     int cursor_row;          // the terminal cursor; -1 unknown
     int cursor_column;       // -1 unknown (for instance after the last column)
     Rendition rendition;     // the terminal's current SGR rendition

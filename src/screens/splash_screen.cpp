@@ -12,7 +12,7 @@
 
 #include <cerrno>
 
-#include "app/program_state.h"
+#include "screens/ui_frame.h"
 #include "screens/pcx_image.h"
 #include "screens/splash_lookup.h"
 #include "toolkit/terminal/tty/tty.h"

@@ -16,17 +16,9 @@ function(rw_module name dir)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
-# rw_link_layers(TARGET [REPLACE layer by...]): link every layer as one group,
-# optionally swapping a layer (the tests swap rw_screens for a scripted stand-in).
+# rw_link_layers(TARGET): link every layer as one group.
 function(rw_link_layers target)
-    cmake_parse_arguments(RW "" "" "REPLACE" ${ARGN})
-    set(layers ${RW_LAYERS})
-    if(RW_REPLACE)
-        list(GET RW_REPLACE 0 old)
-        list(GET RW_REPLACE 1 new)
-        list(TRANSFORM layers REPLACE "^${old}$" "${new}")
-    endif()
-    list(JOIN layers "," joined)
+    list(JOIN RW_LAYERS "," joined)
     target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>" PkgConfig::TOMLPP)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
 endfunction()

@@ -59,12 +59,11 @@
 #include "bios/flashrom_runner.h"
 #include "datafile/chain_names.h"
 #include "datafile/drive_table.h"
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 #include "operations/automatic_update.h"
 #include "operations/save.h"
 #include "operations/verify.h"
-#include "screens/screen_ops.h"
-#include "support/screens_script.h"
+#include "support/scripted_prompts.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -103,6 +102,18 @@ void on_alarm(const char* reason) { die(std::string("alarm: ") + (reason ? reaso
 void on_success() { ++g_successes; }
 void on_reset() { die("reset"); }
 const SignalHooks HOOKS{on_alarm, on_success, on_reset};
+
+// The operations answered from the script, with the machine's own signals.
+const MachineSignals MACHINE_SIGNALS{success_signal, alarm};
+
+OperationContext bench_context(OperationPrompts* prompts, int16_t mode) {
+    OperationContext ctx;
+    ctx.prompts = prompts;
+    ctx.mode = mode;
+    ctx.system_id = program_state().system_id;
+    ctx.process = ProcessControl{flash_write_hold_begin, flash_write_hold_end, reset_machine};
+    return ctx;
+}
 
 // The largest processor cache of this machine in bytes, read from sysfs (64 MB
 // when it cannot be read). Virtual machines may report a shared last-level cache
@@ -170,7 +181,8 @@ void save_to(const std::string& dos_path) {
     screens_script().area_answers = {0};
     screens_script().save_answers = {{SCREEN_ACCEPT, dos_path}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "bench"}};
-    save_area();
+    ScriptedPrompts prompts(MACHINE_SIGNALS);
+    save_area(bench_context(&prompts, MODE_INTERACTIVE));
     if (!screen_messages().empty()) die("save: " + screen_messages()[0]);
 }
 
@@ -178,7 +190,8 @@ void verify_from(const std::string& dos_path) {
     screens_script_reset();
     screens_script().area_answers = {0};
     screens_script().open_answers = {{SCREEN_ACCEPT, dos_path}};
-    verify_area();
+    ScriptedPrompts prompts(MACHINE_SIGNALS);
+    verify_area(bench_context(&prompts, MODE_INTERACTIVE));
     auto m = screen_messages();
     if (m.size() != 1 || m[0].find("PASSED") == std::string::npos) die("verify did not pass");
 }
@@ -186,7 +199,8 @@ void verify_from(const std::string& dos_path) {
 void update_once() {
     const int before = g_successes;
     screens_script_reset();
-    automatic_update();
+    ScriptedPrompts prompts(MACHINE_SIGNALS, MODE_AUTOMATIC);
+    automatic_update(bench_context(&prompts, MODE_AUTOMATIC));
     if (g_successes != before + 1) die("update did not signal success");
 }
 

@@ -123,8 +123,8 @@ OptionsOutcome read_options(int argc, char** argv, CommandLine& cmd) {
             return OptionsOutcome::USAGE;
         }
         switch (o->effect) {
-        case OptionEffect::OVERRIDE: st.override_flag = -1; break;
-        case OptionEffect::FORCE: st.force_flag = -1; break;
+        case OptionEffect::OVERRIDE: st.use_override = true; break;
+        case OptionEffect::FORCE: st.force = true; break;
         case OptionEffect::DISPLAY: st.display_options |= o->display_bit; break;
         }
     }

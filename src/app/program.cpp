@@ -20,13 +20,16 @@
 #include "bios/machine_lock.h"
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
+#include "operations/automatic_prompts.h"
 #include "operations/automatic_update.h"
+#include "operations/operation_context.h"
 #include "operations/save.h"
 #include "operations/update.h"
 #include "operations/verify.h"
 #include "screens/main_menu.h"
 #include "screens/screen_messages.h"
 #include "screens/screen_ops.h"
+#include "screens/screen_prompts.h"
 #include "screens/splash_screen.h"
 #include "screens/ui_frame.h"
 #include "toolkit/terminal/tty/ending_signals.h"
@@ -113,24 +116,39 @@ bool restore_directory(const std::string& saved) {
     return dos_set_current_dir(saved, &err);
 }
 
-void run_verify() { verify_area(); }
-void run_save() { save_area(); }
-void run_update() { update_area(MODE_INTERACTIVE); }
+// The machine's signals and what the program does to the process, as the
+// operations reach them.
+const MachineSignals MACHINE_SIGNALS{success_signal, alarm};
+const ProcessControl PROCESS_CONTROL{flash_write_hold_begin, flash_write_hold_end, reset_machine};
+
+// The context of every operation of this run, from the options and what the
+// start-up check learned.
+OperationContext operation_context(OperationPrompts* prompts, int16_t mode) {
+    const ProgramState& st = program_state();
+    OperationContext ctx;
+    ctx.prompts = prompts;
+    ctx.mode = mode;
+    ctx.force = st.force;
+    ctx.use_override = st.use_override;
+    ctx.system_id = st.system_id;
+    ctx.process = PROCESS_CONTROL;
+    return ctx;
+}
 
 // What each line of the MAIN MENU does; Exit and any answer not listed end the loop.
 struct MainMenuAction {
     int16_t choice;
-    void (*run)();
+    void (*run)(const OperationContext& ctx);
 };
 constexpr MainMenuAction MAIN_MENU_ACTIONS[] = {
-    {MAIN_MENU_VERIFY, run_verify},
-    {MAIN_MENU_SAVE, run_save},
-    {MAIN_MENU_UPDATE, run_update},
+    {MAIN_MENU_VERIFY, verify_area},
+    {MAIN_MENU_SAVE, save_area},
+    {MAIN_MENU_UPDATE, update_area},
 };
 
 // The MAIN MENU loop: every operation comes back here (only the update of an
 // area that needs a re-boot ends the process from inside).
-void main_menu_loop() {
+void main_menu_loop(const OperationContext& ctx) {
     main_menu_build();
     for (;;) {
         const int16_t choice = main_menu_choose();
@@ -139,10 +157,10 @@ void main_menu_loop() {
         for (const auto& row : MAIN_MENU_ACTIONS)
             if (row.choice == choice) action = &row;
         if (action == nullptr) {
-            message_box(MSG_ERROR, MSG_DISPLAY_ERROR, MODE_INTERACTIVE);
+            message_box(BOX_ERROR, MSG_DISPLAY_ERROR);
             return;
         }
-        action->run();
+        action->run(ctx);
     }
 }
 
@@ -159,7 +177,8 @@ int run_interactive() {
     }
     // While the flash works (an erase takes seconds) the screen stays alive.
     machine_set_wait_hook(wait_pump);
-    main_menu_loop();
+    ScreenPrompts prompts(MACHINE_SIGNALS);
+    main_menu_loop(operation_context(&prompts, MODE_INTERACTIVE));
     machine_set_wait_hook(nullptr);
     ui_stop();
     return restore_directory(st.saved_directory) ? EXIT_OK : EXIT_DIRECTORY_LOST;
@@ -194,7 +213,8 @@ int romwright_main(int argc, char** argv) {
     if (!accepted) return EXIT_REFUSED;
 
     if (automatic_request != 0) {
-        automatic_update();
+        AutomaticPrompts prompts(MACHINE_SIGNALS);
+        automatic_update(operation_context(&prompts, MODE_AUTOMATIC));
         return EXIT_OK;
     }
 

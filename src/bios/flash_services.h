@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 
 inline constexpr size_t AREA_DESCRIPTOR_SIZE = 40;
 inline constexpr size_t SCRATCH_BUFFER_SIZE = 1024;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "bios/machine_config.h"
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 
 // The index of the area whose type matches, and where several share the type,
 // the one whose name matches the header's 24-byte area name; -1 when none.

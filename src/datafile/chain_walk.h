@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bios/area_table.h"
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 
 struct ChainWalk {
     std::string directory;         // the first file's directory, as written

@@ -6,25 +6,21 @@
 #include "datafile/datafile_messages.h"
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
-#include "screens/screen_ops.h"
 
 bool check_header(const FlashFileHeader& header, const std::string& path, const AreaRecord& area,
-                  int16_t mode, bool wait_open, bool must_be_first, OpenChain* chain) {
+                  bool must_be_first, DataFileMessage* refusal, OpenChain* chain) {
     auto fail = [&](DataFileMessage m) {
         if (chain) open_chain_clear(chain);
-        datafile_report(m, mode, wait_open);
+        *refusal = m;
         return false;
     };
-    if (!header_identifier_ok(header)) return fail(MSG_NOT_FLASH_FILE);
-    if (header.image_type != area.type) return fail(MSG_INVALID_TYPE);
-    if (must_be_first && header_data_offset(header) != 0) return fail(MSG_NOT_FIRST_FILE);
+    if (!header_identifier_ok(header)) return fail(DFM_NOT_FLASH_FILE);
+    if (header.image_type != area.type) return fail(DFM_INVALID_TYPE);
+    if (must_be_first && header_data_offset(header) != 0) return fail(DFM_NOT_FIRST_FILE);
     // A whole-image area's loader checks the chain itself.
     if (header.last_file != 0 || area.whole_image != 0) return true;
 
-    if (chain && open_chain_walked(*chain, path)) {
-        if (wait_open) wait_close();
-        return true;
-    }
+    if (chain && open_chain_walked(*chain, path)) return true;
     if (chain) {
         open_chain_clear(chain);
         chain->first_path = path;
@@ -34,9 +30,9 @@ bool check_header(const FlashFileHeader& header, const std::string& path, const 
     FlashFileHeader member = header;
     for (;;) {
         std::string next;
-        if (!chain_walk_next(&walk, member, &next)) return fail(MSG_CHAIN_FILE_INVALID);
+        if (!chain_walk_next(&walk, member, &next)) return fail(DFM_CHAIN_FILE_INVALID);
         DosFile file = dos_open_read(next, nullptr);
-        if (!file) return fail(MSG_CHAIN_FILE_MISSING);
+        if (!file) return fail(DFM_CHAIN_FILE_MISSING);
         const size_t header_bytes = read_header(file, &member);
         if (chain) {
             ChainMember held;
@@ -48,10 +44,9 @@ bool check_header(const FlashFileHeader& header, const std::string& path, const 
             chain->members.push_back(std::move(held));
         }
         // Only the identifier of a following file is tested.
-        if (!header_identifier_ok(member)) return fail(MSG_CHAIN_FILE_INVALID);
+        if (!header_identifier_ok(member)) return fail(DFM_CHAIN_FILE_INVALID);
         if (member.last_file != 0) {
             if (chain) chain->complete = true;
-            if (wait_open) wait_close();
             return true;
         }
     }

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "bios/area_table.h"
-#include "datafile/flash_file_header.h"
+#include "datafile/datafile_messages.h"
 #include "datafile/open_chain.h"
+#include "records/flash_file_header.h"
 
 // Tests in this order: identifier "FLASH" (else the not-a-FLASH-file message),
 // image type = area type (invalid type), with must_be_first a data_offset of 0
@@ -17,7 +18,7 @@
 // before it: a member that cannot be opened gives the chain-file-missing message,
 // one whose identifier is not "FLASH" (or whose header is short) the
 // chain-file-invalid message; a member with a non-zero last-file byte ends the
-// walk (the wait window is then closed when open) and the header is accepted.
+// walk and the header is accepted.
 //
 // A next file name that is not a plain name (see header_next_name), a name met
 // twice (the chosen file's own name included), or a walk over more files than
@@ -25,14 +26,13 @@
 // chain-file-invalid message, so that a damaged chain can neither loop nor reach
 // outside its directory.
 //
-// Exactly one message on failure (kind 2, mode; the wait window closed first when
-// wait_open). Returns true when accepted. Without a chain every file it opens is
-// closed again.
+// Returns true when accepted; otherwise *refusal says why (nothing is shown: the
+// caller tells it). Without a chain every file it opens is closed again.
 //
 // With a chain (one per operation), a walk records every member it opens there,
 // held open behind its header (see open_chain.h); a failed walk leaves the chain
 // empty. When path is already part of a complete walk in the chain, the rest of
 // the chain is not walked again: the header's own tests run, and it is accepted
-// as the walk would accept it (the wait window closed when open).
+// as the walk would accept it.
 bool check_header(const FlashFileHeader& header, const std::string& path, const AreaRecord& area,
-                  int16_t mode, bool wait_open, bool must_be_first, OpenChain* chain = nullptr);
+                  bool must_be_first, DataFileMessage* refusal, OpenChain* chain = nullptr);

@@ -1,18 +1,20 @@
 #pragma once
-// The messages of the FLASH Data File readers. The texts are fixed word for word,
-// the double blank in the type message and the spelling of the memory message
+// What the FLASH Data File readers answer when a file cannot be taken, and the
+// text a person is told for each. The readers only answer; the operation that
+// called them decides how it is told. The texts are fixed word for word, the
+// double blank in the type message and the spelling of the memory message
 // included. The operations show some of the same texts.
 #include <cstdint>
 
 enum DataFileMessage : uint8_t {
-    MSG_NOT_FLASH_FILE,        // identifier is not "FLASH"
-    MSG_INVALID_TYPE,          // image type differs from the area's
-    MSG_NOT_FIRST_FILE,        // data offset not 0 where a first file is needed
-    MSG_CHAIN_FILE_MISSING,    // a following file of the chain cannot be opened
-    MSG_CHAIN_FILE_INVALID,    // a following file is not a FLASH Data File
-    MSG_NO_MEMORY,             // an allocation failed
-    MSG_FILE_NOT_FOUND,        // the chosen file cannot be opened
-    MSG_INVALID_LENGTH,        // the data found differs from data_length
+    DFM_NOT_FLASH_FILE,        // identifier is not "FLASH"
+    DFM_INVALID_TYPE,          // image type differs from the area's
+    DFM_NOT_FIRST_FILE,        // data offset not 0 where a first file is needed
+    DFM_CHAIN_FILE_MISSING,    // a following file of the chain cannot be opened
+    DFM_CHAIN_FILE_INVALID,    // a following file is not a FLASH Data File
+    DFM_NO_MEMORY,             // an allocation failed
+    DFM_FILE_NOT_FOUND,        // the chosen file cannot be opened
+    DFM_INVALID_LENGTH,        // the data found differs from data_length
     DATAFILE_MESSAGE_COUNT
 };
 
@@ -36,8 +38,3 @@ inline constexpr const char* DATAFILE_MESSAGE_TEXT[DATAFILE_MESSAGE_COUNT] = {
 };
 
 inline const char* datafile_message(DataFileMessage m) { return DATAFILE_MESSAGE_TEXT[m]; }
-
-// Shows one of these messages as an error box: closes the wait window first when
-// the caller has it open, then message_box(2, text, mode). In mode 1 the box
-// sounds the alarm and does not return.
-void datafile_report(DataFileMessage m, int16_t mode, bool wait_open);

@@ -11,7 +11,7 @@
 
 #include "bios/area_table.h"
 #include "datafile/dos_files.h"
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 
 inline constexpr size_t FLASH_TITLE_MAX = 31;
 inline constexpr size_t FLASH_TIMESTAMP_LENGTH = 14;   // "MM/DD/YY-hh:mm"

@@ -62,21 +62,21 @@ void image_release(ImageBuffer* image) {
     image->data_bytes = 0;
 }
 
-bool load_image(const std::string& path, int16_t mode, bool first_load, const AreaRecord& area,
-                bool wait_open, ImageBuffer* image, OpenChain* chain) {
-    // Every failure releases the image before its message: in automatic mode the
-    // message never returns.
+bool load_image(const std::string& path, bool first_load, const AreaRecord& area,
+                ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain) {
+    // Every failure leaves nothing behind: the caller may tell it with an alarm
+    // that never returns.
     auto fail = [&](DataFileMessage m) {
         image_release(image);
         if (chain) open_chain_clear(chain);
-        datafile_report(m, mode, wait_open);
+        *refusal = m;
         return false;
     };
     if (chain && first_load) open_chain_clear(chain);
     if (first_load) {
-        if (!image_allocate(image, area)) return fail(MSG_NO_MEMORY);
+        if (!image_allocate(image, area)) return fail(DFM_NO_MEMORY);
     } else if (!*image || image->capacity < FLASH_HEADER_SIZE) {
-        return fail(MSG_NO_MEMORY);   // a reload needs the buffer of the first load
+        return fail(DFM_NO_MEMORY);   // a reload needs the buffer of the first load
     }
     image->data_bytes = 0;
 
@@ -88,23 +88,23 @@ bool load_image(const std::string& path, int16_t mode, bool first_load, const Ar
         *image->header() = held->header;
     } else {
         file = dos_open_read(path, nullptr);
-        if (!file) return fail(MSG_FILE_NOT_FOUND);
+        if (!file) return fail(DFM_FILE_NOT_FOUND);
         read_header(file, image->header());
     }
 
-    if (!check_header(*image->header(), path, area, mode, wait_open, first_load, chain)) {
-        image_release(image);   // the message has been shown
+    if (!check_header(*image->header(), path, area, first_load, refusal, chain)) {
+        image_release(image);
         return false;
     }
     size_t filled = read_records(file, buf + FLASH_HEADER_SIZE, image->capacity - FLASH_HEADER_SIZE);
-    if (filled != header_data_length(*image->header())) return fail(MSG_INVALID_LENGTH);
+    if (filled != header_data_length(*image->header())) return fail(DFM_INVALID_LENGTH);
     dos_close(file, nullptr);
     image->data_bytes = filled;
     if (!area.whole_image) return true;
 
     // A whole-image area takes every member's data behind the first header.
     std::unique_ptr<uint8_t[], FreeDeleter> member_buf(allocate_zeroed(FLASH_HEADER_SIZE));
-    if (!member_buf) return fail(MSG_NO_MEMORY);
+    if (!member_buf) return fail(DFM_NO_MEMORY);
     auto* member = header_of(member_buf.get());
     const FlashFileHeader* previous = image->header();
     if (chain) chain->first_path = path;
@@ -116,14 +116,14 @@ bool load_image(const std::string& path, int16_t mode, bool first_load, const Ar
     ChainWalk walk = chain_walk_start(path, area);
     for (;;) {
         std::string next;
-        if (!chain_walk_next(&walk, *previous, &next)) return fail(MSG_CHAIN_FILE_INVALID);
+        if (!chain_walk_next(&walk, *previous, &next)) return fail(DFM_CHAIN_FILE_INVALID);
         DosFile part = dos_open_read(next, nullptr);
-        if (!part) return fail(MSG_CHAIN_FILE_MISSING);
+        if (!part) return fail(DFM_CHAIN_FILE_MISSING);
         read_header(part, member);
-        if (!header_identifier_ok(*member)) return fail(MSG_CHAIN_FILE_INVALID);
+        if (!header_identifier_ok(*member)) return fail(DFM_CHAIN_FILE_INVALID);
         size_t at = FLASH_HEADER_SIZE + filled;
         size_t count = read_records(part, buf + at, image->capacity - at);
-        if (count != header_data_length(*member)) return fail(MSG_INVALID_LENGTH);
+        if (count != header_data_length(*member)) return fail(DFM_INVALID_LENGTH);
         if (chain) {
             ChainMember loaded;
             loaded.path = next;

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "bios/area_table.h"
-#include "datafile/flash_file_header.h"
+#include "datafile/datafile_messages.h"
 #include "datafile/open_chain.h"
+#include "records/flash_file_header.h"
 
 // Capacity of the image buffer: area size + 128 for a whole-image area, else
 // 128 + 65,536 + 128.
@@ -51,17 +52,17 @@ void image_release(ImageBuffer* image);
 // behind the data (chain-file-missing, chain-file-invalid, invalid-length).
 // A reload (first_load false) reads into the buffer *image already holds.
 //
-// True with the image in *image. On failure exactly one message has been shown
-// (kind 2, mode; the wait window closed first when wait_open), *image is released
-// (a reload's buffer too) and every file opened here is closed.
+// True with the image in *image. On failure *refusal says why (nothing is shown:
+// the caller tells it), *image is released (a reload's buffer too) and every
+// file opened here is closed.
 //
 // With a chain (one per operation): a first load starts it afresh and the header
 // check records the members of a file-by-file chain there (see check_header); a
 // whole-image load records the header of every following file it reads. A reload
 // of a member the chain holds takes that member's file and header instead of
 // opening the path again, and does not walk the rest of the chain again.
-bool load_image(const std::string& path, int16_t mode, bool first_load, const AreaRecord& area,
-                bool wait_open, ImageBuffer* image, OpenChain* chain = nullptr);
+bool load_image(const std::string& path, bool first_load, const AreaRecord& area,
+                ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain = nullptr);
 
 // Test seam: the n-th allocation of this layer from now on fails (1 = the next);
 // 0 turns the seam off.

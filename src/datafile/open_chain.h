@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "datafile/dos_files.h"
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 
 struct ChainMember {
     std::string path;          // DOS path as the walk built it: the first file's directory + name

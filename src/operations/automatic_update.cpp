@@ -2,12 +2,10 @@
 // the area's reboot byte is not looked at and no reset is made.
 #include "operations/automatic_update.h"
 
-#include "app/program_state.h"
 #include "bios/area_table.h"
 #include "datafile/dos_files.h"
 #include "datafile/load_image.h"
 #include "operations/update.h"
-#include "screens/screen_ops.h"
 
 std::string recovery_file_name(const char* system_id) {
     std::string name = std::string("A:\\BIOS") + system_id + ".REC";
@@ -17,11 +15,11 @@ std::string recovery_file_name(const char* system_id) {
     return "A:\\BIOS.REC";
 }
 
-void automatic_update() {
+void automatic_update(const OperationContext& ctx) {
     const AreaRecord& area = area_table().areas[0];
-    const std::string path = recovery_file_name(program_state().system_id);
+    const std::string path = recovery_file_name(ctx.system_id.c_str());
     ImageBuffer image;
     OpenChain chain;
-    if (!load_update_image(path, MODE_AUTOMATIC, area, false, &image, &chain)) return;
-    update_program(MODE_AUTOMATIC, area, path, image, chain);
+    if (!load_update_image(ctx, path, area, false, &image, &chain)) return;
+    update_program(ctx, area, path, image, chain);
 }

@@ -5,9 +5,12 @@
 // mode), which never returns.
 #include <string>
 
+#include "operations/operation_context.h"
+
 // "A:\BIOS" + system ID + ".REC" when it can be opened, else "A:\BIOS.REC".
 std::string recovery_file_name(const char* system_id);
 
 // Loads the recovery file for area index 0 (an all-zero record when the table is
-// empty) and runs the programming road of the update in automatic mode.
-void automatic_update();
+// empty) and runs the programming road of the update; ctx is in automatic mode,
+// its prompts those of automatic_prompts.h (or a test's).
+void automatic_update(const OperationContext& ctx);

@@ -1,11 +1,9 @@
-// The area menu as the operations ask it.
+// The area question as the operations ask it.
 #include "operations/choose_area.h"
 
-#include "screens/screen_ops.h"
-
-const AreaRecord* choose_area(int16_t verb) {
+const AreaRecord* choose_area(const OperationContext& ctx, int16_t purpose) {
     AreaTable& table = area_table();
-    int16_t index = area_menu(table.count, table.areas, verb);
+    int16_t index = ctx.prompts->choose_area(table.count, table.areas, purpose);
     if (index < 0 || index >= table.count) return nullptr;
     return &table.areas[index];
 }

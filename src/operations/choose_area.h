@@ -1,9 +1,11 @@
 #pragma once
-// The first step of every MAIN MENU operation: the area menu with the operation's
-// verb. "Return to Main Menu" (n + 1), or any index outside the table, is a cancel.
+// The first step of every MAIN MENU operation: which area, for which purpose
+// (AREA_FOR_VERIFY, AREA_FOR_SAVE, AREA_FOR_UPDATE). Going back, or any answer
+// outside the table, is a cancel.
 #include <cstdint>
 
 #include "bios/area_table.h"
+#include "operations/operation_context.h"
 
-// The chosen area record, or null when the user went back to the MAIN MENU.
-const AreaRecord* choose_area(int16_t verb);
+// The chosen area record, or null when the person went back to the MAIN MENU.
+const AreaRecord* choose_area(const OperationContext& ctx, int16_t purpose);

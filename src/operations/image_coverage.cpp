@@ -21,7 +21,7 @@ uint64_t reload_count(uint64_t file_bytes) {
 bool image_covers_area(const FlashFileHeader& first, const OpenChain& chain, const AreaRecord& area,
                        DataFileMessage* message) {
     const bool series = !area.whole_image && !chain.members.empty();
-    const DataFileMessage gap = series ? MSG_CHAIN_FILE_INVALID : MSG_INVALID_LENGTH;
+    const DataFileMessage gap = series ? DFM_CHAIN_FILE_INVALID : DFM_INVALID_LENGTH;
     auto refuse = [&](DataFileMessage m) {
         *message = m;
         return false;
@@ -30,9 +30,9 @@ bool image_covers_area(const FlashFileHeader& first, const OpenChain& chain, con
     uint64_t end = header_data_length(first);
     for (const ChainMember& m : chain.members) {
         if (!area.whole_image) {
-            if (m.header.image_type != area.type) return refuse(MSG_INVALID_TYPE);
+            if (m.header.image_type != area.type) return refuse(DFM_INVALID_TYPE);
             if (reload_count(m.file_bytes) != header_data_length(m.header))
-                return refuse(MSG_INVALID_LENGTH);
+                return refuse(DFM_INVALID_LENGTH);
         }
         if (header_data_offset(m.header) != end) return refuse(gap);
         end += header_data_length(m.header);

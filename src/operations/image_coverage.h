@@ -11,7 +11,7 @@
 // area is still whole.
 #include "bios/area_table.h"
 #include "datafile/datafile_messages.h"
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 #include "datafile/open_chain.h"
 
 // first: the loaded image's header; chain: the following files as the load met

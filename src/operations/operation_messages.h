@@ -1,17 +1,18 @@
 #pragma once
 // The messages of the flash operations, fixed word for word (typos, double
-// blanks, tabs and line breaks included), and the one way they are shown: an
-// error box after the wait window has been taken down.
+// blanks, tabs and line breaks included), and the one way they are told: an
+// error after the wait window has been taken down.
 #include <cstdint>
 
 #include "datafile/datafile_messages.h"
+#include "operations/operation_context.h"
 
-inline constexpr const char* MSG_OP_NO_MEMORY = DATAFILE_MESSAGE_TEXT[MSG_NO_MEMORY];
-inline constexpr const char* MSG_OP_FILE_NOT_FOUND = DATAFILE_MESSAGE_TEXT[MSG_FILE_NOT_FOUND];
-inline constexpr const char* MSG_OP_NOT_FIRST_FILE = DATAFILE_MESSAGE_TEXT[MSG_NOT_FIRST_FILE];
-inline constexpr const char* MSG_OP_INVALID_LENGTH = DATAFILE_MESSAGE_TEXT[MSG_INVALID_LENGTH];
+inline constexpr const char* MSG_OP_NO_MEMORY = DATAFILE_MESSAGE_TEXT[DFM_NO_MEMORY];
+inline constexpr const char* MSG_OP_FILE_NOT_FOUND = DATAFILE_MESSAGE_TEXT[DFM_FILE_NOT_FOUND];
+inline constexpr const char* MSG_OP_NOT_FIRST_FILE = DATAFILE_MESSAGE_TEXT[DFM_NOT_FIRST_FILE];
+inline constexpr const char* MSG_OP_INVALID_LENGTH = DATAFILE_MESSAGE_TEXT[DFM_INVALID_LENGTH];
 inline constexpr const char* MSG_OP_CHAIN_FILE_INVALID =
-    DATAFILE_MESSAGE_TEXT[MSG_CHAIN_FILE_INVALID];
+    DATAFILE_MESSAGE_TEXT[DFM_CHAIN_FILE_INVALID];
 
 inline constexpr const char* MSG_READ_FAILED =
     "The Read of FLASH memory failed. The cause is unknown. Either this machine doesn't support "
@@ -50,9 +51,15 @@ inline constexpr const char* MSG_SAVE_MACHINE_FILE =
     "The specified file or a following file of its chain is one of this machine's own files and "
     "cannot be replaced. Enter another name.";
 
-// Error box (kind 2) with the operation's mode; the wait window is closed first
-// when the caller has it open. In automatic mode the box is the endless alarm.
-void op_report(const char* text, int16_t mode, bool wait_is_open);
+// Tells a message of kind through the context's prompts. A message waits for
+// its answer, and the person (or script) must be able to end the run meanwhile:
+// the hold on the ending signals ends first.
+void op_tell(const OperationContext& ctx, int16_t kind, const char* text);
+// An error (BOX_ERROR); the wait window is closed first when the caller has it
+// open. In automatic mode the unattended update's prompts sound the alarm.
+void op_report(const OperationContext& ctx, const char* text, bool wait_is_open);
+// The same for what a FLASH Data File reader refused.
+void op_report_datafile(const OperationContext& ctx, DataFileMessage refusal, bool wait_is_open);
 // The same for a failed erase or programming call: the machine's note on the
 // failure, when it left one, follows the message after an empty line.
-void op_report_flash_failure(const char* text, int16_t mode, bool wait_is_open);
+void op_report_flash_failure(const OperationContext& ctx, const char* text, bool wait_is_open);

@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/program_state.h"
 #include "datafile/dos_files.h"
-#include "datafile/flash_file_header.h"
 #include "operations/operation_messages.h"
+#include "records/flash_file_header.h"
 
 namespace {
 
@@ -44,24 +43,24 @@ std::string override_table_name(const char* system_id) {
     return std::string("BIOS") + system_id + ".TBL";
 }
 
-bool load_override_table(uint16_t routine_size, OpBlock* routine, int16_t mode) {
-    const std::string name = override_table_name(program_state().system_id);
+bool load_override_table(const OperationContext& ctx, uint16_t routine_size, OpBlock* routine) {
+    const std::string name = override_table_name(ctx.system_id.c_str());
 
     OpBlock header_buffer = op_alloc(FLASH_HEADER_SIZE);
     if (!header_buffer) {
-        op_report(MSG_OP_NO_MEMORY, mode, false);
+        op_report(ctx, MSG_OP_NO_MEMORY, false);
         return false;
     }
     DosError err = DosError::NONE;
     DosFile file = dos_open_read(name, &err);
     if (!file) {
-        op_report(MSG_OP_FILE_NOT_FOUND, mode, false);
+        op_report(ctx, MSG_OP_FILE_NOT_FOUND, false);
         return false;
     }
     dos_read(file, header_buffer.get(), FLASH_HEADER_SIZE);
     const FlashFileHeader& header = *header_of(header_buffer.get());
     if (!header_marks_override(header)) {
-        op_report(MSG_OP_NOT_FIRST_FILE, mode, false);
+        op_report(ctx, MSG_OP_NOT_FIRST_FILE, false);
         return false;
     }
 
@@ -69,13 +68,13 @@ bool load_override_table(uint16_t routine_size, OpBlock* routine, int16_t mode) 
     if (length > routine_size) {
         const uint64_t wanted = uint64_t(length) + OVERRIDE_BUFFER_SLACK;
         if (wanted > ROUTINE_BUFFER_MAX || !op_realloc(*routine, size_t(wanted))) {
-            op_report(MSG_OP_NO_MEMORY, mode, false);
+            op_report(ctx, MSG_OP_NO_MEMORY, false);
             return false;
         }
     }
 
     if (read_records(file, routine->get(), routine->size) != length) {
-        op_report(MSG_OP_INVALID_LENGTH, mode, false);
+        op_report(ctx, MSG_OP_INVALID_LENGTH, false);
         return false;
     }
     dos_close(file, nullptr);

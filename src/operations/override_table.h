@@ -7,6 +7,7 @@
 #include <string>
 
 #include "operations/op_memory.h"
+#include "operations/operation_context.h"
 
 // The routine lives in one buffer of at most 64 KB: an override routine must be
 // shorter than 65,436 bytes (its buffer is data_length + 100 bytes).
@@ -18,8 +19,9 @@ std::string override_table_name(const char* system_id);
 
 // Reads the override table into *routine from its first byte, enlarging the
 // buffer (contents kept) to data_length + 100 bytes when data_length exceeds
-// routine_size. Fails after one message (kind 2, mode): no memory, table not
+// routine_size. Fails after one error told through the context: no memory, table not
 // found, not "FLASH"/"OVERRIDE" (the invalid-first-file message), or a data
-// count other than data_length (the invalid-length message). Only whole 16-byte
+// count other than data_length (the invalid-length message). The table is
+// BIOS<ID>.TBL of the context's system ID. Only whole 16-byte
 // records count. The file is closed and the header buffer released either way.
-bool load_override_table(uint16_t routine_size, OpBlock* routine, int16_t mode);
+bool load_override_table(const OperationContext& ctx, uint16_t routine_size, OpBlock* routine);

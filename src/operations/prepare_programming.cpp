@@ -1,13 +1,10 @@
 // Preparing an update: everything up to and including the one erase call.
 #include "operations/prepare_programming.h"
 
-#include "app/machine_signals.h"
-#include "app/program_state.h"
 #include "bios/flash_services.h"
 #include "bios/machine_events.h"
 #include "operations/operation_messages.h"
 #include "operations/override_table.h"
-#include "screens/screen_ops.h"
 
 namespace {
 
@@ -52,6 +49,21 @@ OpBlock reserve_memory(uint16_t kb) {
     return OpBlock{};
 }
 
+// The one erase of the update: from its call on, a signal that would end the
+// run waits for the last write (or the first message): the area must not be left
+// erased.
+bool erase_area(const OperationContext& ctx, const uint8_t* image, ProgrammingBuffers* out,
+                bool wait_is_open) {
+    op_write_hold_begin(ctx);
+    out->status = routine_erase(out->routine.get(), out->routine.size, uint8_t(ctx.mode),
+                                out->reserved.get(), out->reserved.size, image, out->scratch.get());
+    if (out->status != 0) {
+        op_report_flash_failure(ctx, MSG_ERASE_FAILED, wait_is_open);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* check_status_message(uint16_t status, bool force) {
@@ -61,49 +73,38 @@ const char* check_status_message(uint16_t status, bool force) {
     return nullptr;
 }
 
-bool prepare_programming(int16_t mode, const uint8_t* image, ProgrammingBuffers* out) {
-    const bool wait_is_open = mode != MODE_AUTOMATIC;
-    ProgramState& state = program_state();
+bool prepare_programming(const OperationContext& ctx, const uint8_t* image, ProgrammingBuffers* out) {
+    const bool wait_is_open = ctx.mode != MODE_AUTOMATIC;
 
     const uint16_t size = flash_routine_size();
     out->routine = op_alloc(size);
     if (out->routine) out->scratch = op_alloc(SCRATCH_SIZE);
     if (!out->routine || !out->scratch) {
         out->status = STATUS_NO_MEMORY;
-        op_report(MSG_OP_NO_MEMORY, mode, wait_is_open);
+        op_report(ctx, MSG_OP_NO_MEMORY, wait_is_open);
         return false;
     }
 
     ImageCheck check = flash_check_image(out->routine.get(), size, image, out->scratch.get());
     out->status = check.status;
-    if (const char* message = check_status_message(check.status, state.force_flag != 0)) {
-        op_report(message, mode, wait_is_open);
+    if (const char* message = check_status_message(check.status, ctx.force)) {
+        op_report(ctx, message, wait_is_open);
         return false;
     }
 
-    if (check.pre_reset) state.pre_reset_call_flag = -1;
+    out->pre_reset_call = check.pre_reset;
 
     if (check.reserve_kb > 0) {
         out->reserved = reserve_memory(check.reserve_kb);
         if (!out->reserved) {
             out->status = STATUS_NO_MEMORY;
-            op_report(MSG_RESERVE_FAILED, mode, wait_is_open);
+            op_report(ctx, MSG_RESERVE_FAILED, wait_is_open);
             return false;
         }
     }
 
-    if (state.override_flag != 0 && mode == MODE_AUTOMATIC &&
-        !load_override_table(size, &out->routine, mode))
+    if (ctx.use_override && ctx.mode == MODE_AUTOMATIC && !load_override_table(ctx, size, &out->routine))
         return false;
 
-    // From the erase on, a signal that would end the run waits for the last
-    // write (or the first message): the area must not be left erased.
-    flash_write_hold_begin();
-    out->status = routine_erase(out->routine.get(), out->routine.size, uint8_t(mode),
-                                out->reserved.get(), out->reserved.size, image, out->scratch.get());
-    if (out->status != 0) {
-        op_report_flash_failure(MSG_ERASE_FAILED, mode, wait_is_open);
-        return false;
-    }
-    return true;
+    return erase_area(ctx, image, out, wait_is_open);
 }

@@ -42,7 +42,6 @@
 #include "operations/choose_area.h"
 #include "operations/op_memory.h"
 #include "operations/operation_messages.h"
-#include "screens/screen_ops.h"
 
 namespace {
 
@@ -140,6 +139,9 @@ const char* plan_chain(const std::vector<std::string>& paths, FileReplacement* p
 // 16 MB area make one batch, and one wait of the disk.
 constexpr size_t SAVE_FLUSH_BATCH = 256;
 
+// The area bytes one file of a chain holds.
+constexpr uint64_t SAVE_FILE_DATA = 65536;
+
 // The size of the area being saved, for the check of the dialog's answer.
 uint32_t g_checked_area_size = 0;
 
@@ -169,14 +171,15 @@ char drive_of(const std::string& path) {
 SaveHooks& save_hooks() { return g_hooks; }
 void save_hooks_reset() { g_hooks = SaveHooks{}; }
 
-void save_area() {
-    const AreaRecord* chosen_area = choose_area(AREA_MENU_SAVE);
+void save_area(const OperationContext& ctx) {
+    OperationPrompts& ask = *ctx.prompts;
+    const AreaRecord* chosen_area = choose_area(ctx, AREA_FOR_SAVE);
     if (!chosen_area) return;
     const AreaRecord& area = *chosen_area;
 
     std::string chosen = area_select_pattern(area.type);
     g_checked_area_size = area.size;
-    if (save_file_dialog(chosen, save_path_refusal) != SCREEN_ACCEPT) return;
+    if (!ask.save_file(&chosen, save_path_refusal)) return;
 
     const std::string directory = dos_directory_of(chosen);
     const std::string first_name = chosen.substr(directory.size());
@@ -187,34 +190,34 @@ void save_area() {
     // disks overflow the 32-bit product of clusters and bytes.
     uint64_t free_bytes = 0;
     if (!free_space(drive_of(chosen), &free_bytes) || needed > free_bytes) {
-        op_report(MSG_DISK_SPACE, MODE_INTERACTIVE, false);
+        op_report(ctx, MSG_DISK_SPACE, false);
         return;
     }
 
     OpBlock buffer = op_alloc(SAVE_IMAGE_BUFFER_SIZE);
     if (!buffer) {
-        op_report(MSG_OP_NO_MEMORY, MODE_INTERACTIVE, false);
+        op_report(ctx, MSG_OP_NO_MEMORY, false);
         return;
     }
     FlashFileHeader* header = header_of(buffer.get());
     uint8_t* data = buffer.get() + FLASH_HEADER_SIZE;
     const char* name_refusal = chain_name_refusal(first_name, n);
     if (name_refusal || !header_build_first(header, area, first_name)) {
-        op_report(name_refusal ? name_refusal : MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, false);
+        op_report(ctx, name_refusal ? name_refusal : MSG_OP_FILE_NOT_FOUND, false);
         return;
     }
 
-    if (image_info_dialog(header, int16_t(n), first_name.c_str()) != SCREEN_ACCEPT) return;
+    if (!ask.image_info(header, int16_t(n), first_name.c_str())) return;
 
     // Every member is a new name in the same folder: one read of the folder.
     FolderListingScope listings;
     FileReplacement plan;
     bool unreachable = false;
     if (const char* refusal = plan_chain(chain_paths(chosen, n), &plan, &unreachable)) {
-        op_report(refusal, MODE_INTERACTIVE, false);
+        op_report(ctx, refusal, false);
         return;
     }
-    wait_open();
+    ask.wait_open();
     DosError err = DosError::NONE;
     // Written files are flushed in batches: all of a batch first written, then
     // waited for, which is far quicker than waiting for each file in turn, and
@@ -223,7 +226,7 @@ void save_area() {
     auto fail = [&](const char* message) {
         unflushed.clear();
         replace_abandon(plan);
-        op_report(message, MODE_INTERACTIVE, true);
+        op_report(ctx, message, true);
     };
     auto flush = [&] {
         for (DosFile& file : unflushed)
@@ -241,12 +244,12 @@ void save_area() {
         unflushed.push_back(std::move(file));
         if (unflushed.size() == SAVE_FLUSH_BATCH && !flush()) return fail(write_failure_message(err));
         if (k + 1 < n) header_set_chain_member(header, area.size, k + 1, first_name);
-        wait_pump();
+        ask.wait_pump(std::min<uint64_t>(uint64_t(k + 1) * SAVE_FILE_DATA, area.size), area.size);
     }
     if (!flush()) return fail(write_failure_message(err));
     if (!replace_commit(plan, &err)) {
-        op_report(write_failure_message(err), MODE_INTERACTIVE, true);
+        op_report(ctx, write_failure_message(err), true);
         return;
     }
-    wait_close();
+    ask.wait_close();
 }

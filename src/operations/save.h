@@ -4,9 +4,11 @@
 // chained by name, all in the directory of the name the user chose.
 #include <cstdint>
 
+#include "operations/operation_context.h"
+
 inline constexpr unsigned SAVE_IMAGE_BUFFER_SIZE = 65792;   // header + 64 KB + 128
 
-void save_area();
+void save_area(const OperationContext& ctx);
 
 // Test seam: the free space of a drive as the save sees it. With no hook the
 // drive layer answers (dos_free_space).

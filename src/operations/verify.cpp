@@ -23,15 +23,14 @@
 
 #include "bios/area_table.h"
 #include "bios/flash_services.h"
-#include "datafile/check_header.h"
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
 #include "datafile/folder_listing.h"
 #include "datafile/open_chain.h"
 #include "operations/choose_area.h"
+#include "operations/datafile_reads.h"
 #include "operations/op_memory.h"
 #include "operations/operation_messages.h"
-#include "screens/screen_ops.h"
 
 namespace {
 
@@ -67,30 +66,32 @@ Compare compare_data(DosFile& file, const uint8_t* area, uint32_t data_length) {
 
 }  // namespace
 
-void verify_area() {
-    const AreaRecord* chosen_area = choose_area(AREA_MENU_VERIFY);
+void verify_area(const OperationContext& ctx) {
+    OperationPrompts& ask = *ctx.prompts;
+    const AreaRecord* chosen_area = choose_area(ctx, AREA_FOR_VERIFY);
     if (!chosen_area) return;
     const AreaRecord& area = *chosen_area;
 
     std::string chosen = area_select_pattern(area.type);
-    if (open_file_dialog(chosen) != SCREEN_ACCEPT) return;
+    if (!ask.open_file(&chosen)) return;
 
     OpBlock buffer = op_alloc(VERIFY_AREA_BUFFER_SIZE);
     if (!buffer) {
-        op_report(MSG_OP_NO_MEMORY, MODE_INTERACTIVE, false);
+        op_report(ctx, MSG_OP_NO_MEMORY, false);
         return;
     }
 
     FolderListingScope listings;
-    wait_open();
+    ask.wait_open();
     const std::string directory = dos_directory_of(chosen);
     std::set<std::string> met;
     OpenChain chain;   // a file-by-file chain, walked once by the first header check
     std::string path = chosen;
     bool differs = false;
+    uint64_t compared_bytes = 0;
     for (;;) {
         if (!met.insert(visit_key(path)).second) {
-            op_report(MSG_OP_CHAIN_FILE_INVALID, MODE_INTERACTIVE, true);
+            op_report(ctx, MSG_OP_CHAIN_FILE_INVALID, true);
             return;
         }
         DosFile file;
@@ -105,45 +106,46 @@ void verify_area() {
             DosError err = DosError::NONE;
             file = dos_open_read(path, &err);
             if (!file) {
-                op_report(MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, true);
+                op_report(ctx, MSG_OP_FILE_NOT_FOUND, true);
                 return;
             }
             header_bytes = dos_read(file, &header, sizeof header);
         }
         if (header_bytes != sizeof header) {
-            wait_close();
+            ask.wait_close();
             return;
         }
-        if (!check_header(header, path, area, MODE_INTERACTIVE, true, false, &chain)) return;
+        if (!op_check_header(ctx, header, path, area, true, false, &chain)) return;
         const uint64_t file_bytes = dos_file_size(file);
         const uint64_t held_data = file_bytes > header_bytes ? file_bytes - header_bytes : 0;
         if (header_data_length(header) > buffer.size || held_data < header_data_length(header)) {
-            op_report(MSG_OP_INVALID_LENGTH, MODE_INTERACTIVE, true);
+            op_report(ctx, MSG_OP_INVALID_LENGTH, true);
             return;
         }
         if (flash_read_area(&header, buffer.get()) != 0) {
-            op_report(MSG_READ_FAILED, MODE_INTERACTIVE, true);
+            op_report(ctx, MSG_READ_FAILED, true);
             return;
         }
         const Compare compared = compare_data(file, buffer.get(), header_data_length(header));
         dos_close(file, nullptr);
         if (compared == Compare::SHORT) {   // the file shrank since its size was taken
-            op_report(MSG_OP_INVALID_LENGTH, MODE_INTERACTIVE, true);
+            op_report(ctx, MSG_OP_INVALID_LENGTH, true);
             return;
         }
         differs = compared == Compare::DIFFERS;
         if (header.last_file != 0 || differs) break;
         std::string next;
         if (!header_next_name(header, &next)) {
-            op_report(MSG_OP_FILE_NOT_FOUND, MODE_INTERACTIVE, true);
+            op_report(ctx, MSG_OP_FILE_NOT_FOUND, true);
             return;
         }
         path = directory + next;
-        wait_pump();
+        compared_bytes += header_data_length(header);
+        ask.wait_pump(compared_bytes, area.size);
     }
-    wait_close();
+    ask.wait_close();
     if (differs)
-        message_box(MSG_ERROR, MSG_VERIFY_FAILED, MODE_INTERACTIVE);
+        op_tell(ctx, BOX_ERROR, MSG_VERIFY_FAILED);
     else
-        message_box(MSG_MESSAGE, MSG_VERIFY_PASSED, MODE_INTERACTIVE);
+        op_tell(ctx, BOX_MESSAGE, MSG_VERIFY_PASSED);
 }

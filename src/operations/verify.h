@@ -1,7 +1,10 @@
 #pragma once
 // MAIN MENU "Verify Flash Memory Area with a File": compares a FLASH Data File,
 // and the rest of its chain, with the area part each file's header names, read
-// through the BIOS. Nothing is written. Everything is reported to the user.
+// through the BIOS. Nothing is written. Everything is told through the
+// context's prompts.
+#include "operations/operation_context.h"
+
 inline constexpr unsigned VERIFY_AREA_BUFFER_SIZE = 65536;
 
-void verify_area();
+void verify_area(const OperationContext& ctx);

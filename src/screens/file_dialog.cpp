@@ -13,7 +13,7 @@ namespace {
 int16_t file_dialog(FileDialogKind kind, std::string& path, SavePathCheck check) {
     std::unique_ptr<FileDialogForm> form(new (std::nothrow) FileDialogForm());
     if (!form) {
-        message_box(MSG_ERROR, MSG_DIALOG_NO_MEMORY, MODE_INTERACTIVE);
+        message_box(BOX_ERROR, MSG_DIALOG_NO_MEMORY);
         path.clear();
         return SCREEN_CANCEL;
     }
@@ -32,7 +32,7 @@ int16_t file_dialog(FileDialogKind kind, std::string& path, SavePathCheck check)
         if (step == DialogStep::CANCELLED) break;
         if (step == DialogStep::CHOSEN && check) {
             if (const char* refusal = check(chosen)) {
-                message_box(MSG_ERROR, refusal, MODE_INTERACTIVE);
+                message_box(BOX_ERROR, refusal);
                 continue;
             }
         }

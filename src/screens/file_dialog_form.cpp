@@ -63,7 +63,7 @@ void file_dialog_fill(FileDialogForm* form, FileDialogKind kind, const std::stri
     form->file_index = 0;
     form->dir_index = 0;
     form->lists = DialogLists{};
-    form->show_message = [](const char* text) { message_box(MSG_ERROR, text, MODE_INTERACTIVE); };
+    form->show_message = [](const char* text) { message_box(BOX_ERROR, text); };
     dialog_start_paths(name, &form->path, &form->dir_pattern);
     copy_path_to_entry(form);
 

@@ -28,7 +28,7 @@ int16_t run_once(int16_t handle) {
 int16_t image_info_dialog(FlashFileHeader* header, int16_t count, const char* file_name) {
     std::unique_ptr<ImageInfoForm> form(new (std::nothrow) ImageInfoForm());
     if (!form) {
-        message_box(MSG_ERROR, MSG_DIALOG_NO_MEMORY, MODE_INTERACTIVE);
+        message_box(BOX_ERROR, MSG_DIALOG_NO_MEMORY);
         return SCREEN_CANCEL;
     }
     image_info_fill(form.get(), header, count, file_name);
@@ -40,7 +40,7 @@ int16_t image_info_dialog(FlashFileHeader* header, int16_t count, const char* fi
 int16_t verify_image_dialog(const FlashFileHeader* header) {
     std::unique_ptr<VerifyImageForm> form(new (std::nothrow) VerifyImageForm());
     if (!form) {
-        message_box(MSG_ERROR, MSG_DIALOG_NO_MEMORY, MODE_INTERACTIVE);
+        message_box(BOX_ERROR, MSG_DIALOG_NO_MEMORY);
         return SCREEN_CANCEL;
     }
     verify_image_fill(form.get(), *header);

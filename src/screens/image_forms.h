@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 #include "toolkit/forms/form_desc.h"
 
 // The widest file name the information dialog shows: the form's width less the

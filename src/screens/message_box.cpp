@@ -1,18 +1,13 @@
 // The message box: shown until the user chooses "Continue" (Enter, Space or a
-// click; Esc only beeps). In automatic mode nothing is drawn: the endless alarm
-// sounds with the message as its reason. Only what is typed once the box is on
-// the terminal answers it: keys typed ahead (an Enter pressed during a long
-// step) are dropped.
-#include "app/machine_signals.h"
+// click; Esc only beeps). Only what is typed once the box is on the terminal
+// answers it: keys typed ahead (an Enter pressed during a long step) are
+// dropped.
 #include "screens/message_form.h"
 #include "screens/screen_ops.h"
 #include "toolkit/forms/forms.h"
 #include "toolkit/terminal/input/type_ahead.h"
 
-int16_t message_box(int16_t kind, const char* text, int16_t mode) {
-    // A message waits for the user, who must be able to end the run meanwhile.
-    flash_write_hold_end();
-    if (mode == MODE_AUTOMATIC) alarm(text);
+int16_t message_box(int16_t kind, const char* text) {
     int16_t handle = message_box_open(kind, text);
     if (handle < FORM_FIRST_HANDLE) return 0;   // a message that cannot be shown is lost
     input_drop_typed_ahead();

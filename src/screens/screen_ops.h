@@ -1,36 +1,24 @@
 #pragma once
-// The program's screens as the operations call them: the message box, the
-// "** Please Wait **" window, the area menu, the two file dialogs and the two
-// image information dialogs. Screens answer -1 for accept or chosen and 0 for
-// cancel; the area menu answers an index.
+// The program's screens behind the operations' prompts (screen_prompts.h), and
+// as the rest of the screens use them: the message box, the "** Please Wait **"
+// window, the area menu, the two file dialogs and the two image information
+// dialogs. Screens answer -1 for accept or chosen and 0 for cancel; the area
+// menu answers an index.
 #include <cstdint>
 #include <string>
 
 #include "bios/area_table.h"
-#include "datafile/flash_file_header.h"
-
-// Message kinds: 0 "Message", 1 "Warning", any other "ERROR" (the program uses 2).
-inline constexpr int16_t MSG_MESSAGE = 0;
-inline constexpr int16_t MSG_WARNING = 1;
-inline constexpr int16_t MSG_ERROR = 2;
-
-// The mode every operation carries: 0 interactive, 1 automatic.
-inline constexpr int16_t MODE_INTERACTIVE = 0;
-inline constexpr int16_t MODE_AUTOMATIC = 1;
+#include "operations/operation_prompts.h"
+#include "records/flash_file_header.h"
 
 // Screen answers.
 inline constexpr int16_t SCREEN_ACCEPT = -1;
 inline constexpr int16_t SCREEN_CANCEL = 0;
 
-// Verb selector of the area menu: 0 "Verify ", 1 "Save ", any other "Update ".
-inline constexpr int16_t AREA_MENU_VERIFY = 0;
-inline constexpr int16_t AREA_MENU_SAVE = 1;
-inline constexpr int16_t AREA_MENU_UPDATE = 2;
-
 // Shows text (line feeds break lines, tabs every 8 columns) in a box titled by
-// kind until the user acknowledges it; returns 0. With mode 1 nothing is drawn
-// and the endless alarm sounds instead: the call never returns.
-int16_t message_box(int16_t kind, const char* text, int16_t mode);
+// kind (BOX_MESSAGE "Message", BOX_WARNING "Warning", any other "ERROR") until
+// the user acknowledges it; returns 0.
+int16_t message_box(int16_t kind, const char* text);
 
 // The "** Please Wait **" window around long steps. Closing it when none is open
 // does nothing. Long work calls wait_pump between its blocks: the screen goes
@@ -41,16 +29,17 @@ void wait_pump();
 void wait_close();
 
 // One line per record of table[0 .. n-1] ("Verify ", "Save " or "Update " plus the
-// area's name) and a last line "Return to Main Menu". Answers the chosen index, or
-// n + 1 for "Return to Main Menu"; callers treat any answer above n - 1 as cancel.
-int16_t area_menu(int16_t n, const AreaRecord* table, int16_t mode);
+// area's name, by purpose: AREA_FOR_VERIFY, AREA_FOR_SAVE, any other Update) and
+// a last line "Return to Main Menu". Answers the chosen index, or n + 1 for
+// "Return to Main Menu"; callers treat any answer above n - 1 as cancel.
+int16_t area_menu(int16_t n, const AreaRecord* table, int16_t purpose);
 
 // File dialogs. On entry path holds a file name or pattern ("*.bio"); on -1 it
 // holds the chosen DOS path (drive letter first), on 0 (cancel) it is empty.
 int16_t open_file_dialog(std::string& path);
-// A check of the save-file dialog's answer: null when the path may be taken, else
-// the message to show; the dialog then stays open for another name.
-using SavePathCheck = const char* (*)(const std::string& path);
+// A check of the save-file dialog's answer (SavePathCheck): null when the path
+// may be taken, else the message to show; the dialog then stays open for
+// another name.
 int16_t save_file_dialog(std::string& path, SavePathCheck check = nullptr);
 
 // "Data Image Information" of a save: stamps header->timestamp with the current

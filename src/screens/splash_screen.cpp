@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/program_state.h"
+#include "screens/ui_frame.h"
 #include "screens/pcx_image.h"
 #include "screens/splash_lookup.h"
 #include "toolkit/terminal/tty/tty.h"

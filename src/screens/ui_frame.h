@@ -5,6 +5,12 @@
 // the toolkit stopped and the terminal given back as it was found.
 #include <cstdint>
 
+// The display option bits of the command line.
+inline constexpr uint16_t DISPLAY_MONO = 0x0001;      // /m
+inline constexpr uint16_t DISPLAY_NO_MOUSE = 0x0002;  // /p
+inline constexpr uint16_t DISPLAY_LINES = 0x0004;     // /t: 43 or 50 lines
+inline constexpr uint16_t DISPLAY_BIOS = 0x0008;      // /b: output through the video BIOS path
+
 // Display options as the command line set them (/m, /p, /t, /b). False, with
 // nothing left changed, when there is no terminal or no usable text mode on it.
 bool ui_start(uint16_t display_options);

@@ -64,26 +64,26 @@ TEST(Options, Flags) {
     struct Case {
         std::vector<std::string> args;
         uint16_t display;
-        int16_t force;
-        int16_t override_flag;
+        bool force;
+        bool use_override;
     };
     const Case cases[] = {
-        {{}, 0, 0, 0},
-        {{"-m"}, 0, 0, 0},
-        {{"/mono"}, 0x0001, 0, 0},
-        {{"/M", "/p", "/T", "/b"}, 0x000F, 0, 0},
-        {{"/m", "/m", "/m"}, 0x0001, 0, 0},
-        {{"/F", "/$"}, 0, -1, -1},
-        {{"/f"}, 0, -1, 0},
-        {{"image.bio", "/t"}, 0x0004, 0, 0},
+        {{}, 0, false, false},
+        {{"-m"}, 0, false, false},
+        {{"/mono"}, 0x0001, false, false},
+        {{"/M", "/p", "/T", "/b"}, 0x000F, false, false},
+        {{"/m", "/m", "/m"}, 0x0001, false, false},
+        {{"/F", "/$"}, 0, true, true},
+        {{"/f"}, 0, true, false},
+        {{"image.bio", "/t"}, 0x0004, false, false},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);
         EXPECT_EQ(p.outcome, OptionsOutcome::RUN);
         EXPECT_EQ(p.out, "");
         EXPECT_EQ(program_state().display_options, c.display);
-        EXPECT_EQ(program_state().force_flag, c.force);
-        EXPECT_EQ(program_state().override_flag, c.override_flag);
+        EXPECT_EQ(program_state().force, c.force);
+        EXPECT_EQ(program_state().use_override, c.use_override);
     }
 }
 

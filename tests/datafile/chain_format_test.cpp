@@ -9,7 +9,6 @@
 #include "datafile/flash_file_format.h"
 #include "datafile/load_image.h"
 #include "datafile_fixture.h"
-#include "support/screens_script.h"
 
 namespace {
 
@@ -198,7 +197,7 @@ TEST(FlashFileFormat, WrittenChainsLoadBack) {
         TempDir tmp;
         map_test_drive(tmp.path);
         std::filesystem::create_directories(tmp.path + "/SUB");
-        screens_script_reset();
+        told_reset();
         AreaRecord area = make_area(1, c.size, c.whole);
         std::vector<uint8_t> data(c.size);
         for (uint32_t i = 0; i < c.size; ++i) data[i] = area_byte(i);
@@ -222,11 +221,11 @@ TEST(FlashFileFormat, WrittenChainsLoadBack) {
             EXPECT_TRUE(std::filesystem::exists(tmp.path + "/" + f)) << f;
 
         ImageBuffer image;
-        ASSERT_TRUE(load_image(c.name, 0, true, area, false, &image));
+        ASSERT_TRUE(load_and_tell(c.name, true, area, &image));
         size_t expect = c.whole ? c.size : 65536;
         ASSERT_EQ(image.data_bytes, expect);
         EXPECT_EQ(std::memcmp(image.data() + FLASH_HEADER_SIZE, data.data(), expect), 0);
-        EXPECT_TRUE(screen_messages().empty());
+        EXPECT_TRUE(told().empty());
         drives_reset();
     }
 }

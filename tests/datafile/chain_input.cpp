@@ -11,8 +11,6 @@
 #include "datafile/check_header.h"
 #include "datafile/flash_file_format.h"
 #include "datafile/load_image.h"
-#include "screens/screen_ops.h"
-#include "support/screens_script.h"
 
 namespace {
 
@@ -55,18 +53,20 @@ int lowest_free_fd() {
     return fd;
 }
 
-std::string check_outcome(bool ok, const ImageBuffer& image, const AreaRecord& area,
-                          const char* step) {
-    size_t messages = screen_messages().size();
+// A refusal is one of the readers' answers; REFUSAL_UNSET when none was given.
+constexpr DataFileMessage REFUSAL_UNSET = DATAFILE_MESSAGE_COUNT;
+
+std::string check_outcome(bool ok, DataFileMessage refusal, const ImageBuffer& image,
+                          const AreaRecord& area, const char* step) {
     std::string s = step;
     if (ok) {
-        if (messages != 0) return s + ": loaded but showed a message";
+        if (refusal != REFUSAL_UNSET) return s + ": loaded but gave a refusal";
         if (!image) return s + ": loaded without an image";
         if (image.data_bytes + FLASH_HEADER_SIZE > image.capacity) return s + ": data past capacity";
         if (!header_identifier_ok(*image.header())) return s + ": loaded a foreign header";
         if (image.header()->image_type != area.type) return s + ": loaded another type";
     } else {
-        if (messages != 1) return s + ": failed with " + std::to_string(messages) + " messages";
+        if (refusal >= DATAFILE_MESSAGE_COUNT) return s + ": failed without a refusal";
         if (image) return s + ": the image survived a failure";
     }
     return {};
@@ -107,32 +107,30 @@ std::string run_chain_input(const uint8_t* data, size_t size, const std::string&
     if (chosen.empty()) chosen = "D:\\TEST.BIO";
 
     const bool first_load = flags & 2;
-    const bool wait = flags & 4;
     std::string problem;
     int fd_mark = lowest_free_fd();
 
     if (flags & 8) {
-        screens_script_reset();
         FlashFileHeader h{};
         header_parse(first_bytes.data(), first_bytes.size(), &h);
-        bool ok = check_header(h, chosen, area, MODE_INTERACTIVE, wait, first_load);
-        size_t messages = screen_messages().size();
-        if (messages != (ok ? 0u : 1u)) problem = "check_header: wrong message count";
+        DataFileMessage refusal = REFUSAL_UNSET;
+        bool ok = check_header(h, chosen, area, first_load, &refusal);
+        if (ok != (refusal == REFUSAL_UNSET) || (!ok && refusal >= DATAFILE_MESSAGE_COUNT))
+            problem = "check_header: a refusal without a failure, or a failure without one";
     }
     if (problem.empty()) {
-        screens_script_reset();
         ImageBuffer image;
-        bool ok = load_image(chosen, MODE_INTERACTIVE, first_load, area, wait, &image);
-        problem = check_outcome(ok, image, area, "load_image");
+        DataFileMessage refusal = REFUSAL_UNSET;
+        bool ok = load_image(chosen, first_load, area, &image, &refusal);
+        problem = check_outcome(ok, refusal, image, area, "load_image");
         if (problem.empty() && ok && (flags & 16)) {
-            screens_script_reset();
-            ok = load_image(chosen, MODE_INTERACTIVE, false, area, wait, &image);
-            problem = check_outcome(ok, image, area, "reload");
+            refusal = REFUSAL_UNSET;
+            ok = load_image(chosen, false, area, &image, &refusal);
+            problem = check_outcome(ok, refusal, image, area, "reload");
         }
     }
     if (problem.empty() && lowest_free_fd() != fd_mark) problem = "a file was left open";
 
-    screens_script_reset();
     for (const std::string& path : written) unlink(path.c_str());
     return problem;
 }

@@ -5,7 +5,7 @@
 //
 // Input layout (little-endian; missing bytes read as zero):
 //   byte 0      flags: 1 whole-image area, 2 first load (must be first file),
-//               4 wait window open, 8 run check_header on its own first,
+//               4 unused, 8 run check_header on its own first,
 //               16 reload the chosen file into the loaded buffer
 //   byte 1      area type
 //   bytes 2..4  area size, modulo 4 x 65536 + 65
@@ -17,7 +17,7 @@
 #include <string>
 
 // Writes the files into folder (which must exist and holds nothing else; drive
-// D: must map it), runs check_header and load_image in interactive mode and
-// checks what every run must keep: one message on failure and none on success,
+// D: must map it), runs check_header and load_image and checks what every run
+// must keep: a refusal on failure and none on success,
 // no image after a failure, no file left open. Returns "" or what went wrong.
 std::string run_chain_input(const uint8_t* data, size_t size, const std::string& folder);

@@ -8,6 +8,8 @@
 
 #include "app/machine_signals.h"
 #include "bios/machine_events.h"
+#include "datafile/check_header.h"
+#include "datafile/datafile_messages.h"
 #include "datafile/drive_table.h"
 
 FlashFileHeader make_header(const FixtureFile& file) {
@@ -68,4 +70,27 @@ void remove_throwing_alarm() { signals_set_hooks(nullptr); }
 void install_diskette(const std::string* diskette_folder_text) {
     g_diskette = diskette_folder_text;
     machine_set_hooks(diskette_folder_text ? &g_machine_hooks : nullptr);
+}
+
+namespace {
+std::vector<std::string> g_told;
+}
+
+std::vector<std::string>& told() { return g_told; }
+void told_reset() { g_told.clear(); }
+
+bool load_and_tell(const std::string& path, bool first_load, const AreaRecord& area,
+                   ImageBuffer* image, OpenChain* chain) {
+    DataFileMessage refusal = DATAFILE_MESSAGE_COUNT;
+    const bool ok = load_image(path, first_load, area, image, &refusal, chain);
+    if (!ok) g_told.push_back(refusal < DATAFILE_MESSAGE_COUNT ? datafile_message(refusal) : "(none)");
+    return ok;
+}
+
+bool check_and_tell(const FlashFileHeader& header, const std::string& path,
+                    const AreaRecord& area, bool must_be_first) {
+    DataFileMessage refusal = DATAFILE_MESSAGE_COUNT;
+    const bool ok = check_header(header, path, area, must_be_first, &refusal);
+    if (!ok) g_told.push_back(refusal < DATAFILE_MESSAGE_COUNT ? datafile_message(refusal) : "(none)");
+    return ok;
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "bios/area_table.h"
-#include "datafile/flash_file_header.h"
+#include "datafile/load_image.h"
+#include "datafile/open_chain.h"
+#include "records/flash_file_header.h"
 #include "support/fd_count.h"
 #include "support/temp_machine.h"
 
@@ -46,3 +48,12 @@ void remove_throwing_alarm();
 
 // A machine whose diskette folder is whatever diskette_folder holds.
 void install_diskette(const std::string* diskette_folder);
+
+// The readers with what they refuse kept as the text a person would be told,
+// in the order refused: told() is empty after accepted reads.
+std::vector<std::string>& told();
+void told_reset();
+bool load_and_tell(const std::string& path, bool first_load, const AreaRecord& area,
+                   ImageBuffer* image, OpenChain* chain = nullptr);
+bool check_and_tell(const FlashFileHeader& header, const std::string& path,
+                    const AreaRecord& area, bool must_be_first);

@@ -10,9 +10,7 @@
 #include "datafile/drive_table.h"
 #include "datafile/load_image.h"
 #include "datafile_fixture.h"
-#include "screens/screen_ops.h"
 #include "support/message_texts.h"
-#include "support/screens_script.h"
 #include "support/without_rights.h"
 
 namespace {
@@ -189,7 +187,7 @@ protected:
     TempDir tmp;
     void SetUp() override {
         map_test_drive(tmp.path);
-        screens_script_reset();
+        told_reset();
         load_image_hooks_reset();
     }
     void TearDown() override {
@@ -206,14 +204,14 @@ TEST_F(LoadImage, CasesEndInOneMessageOrTheImage) {
         TempDir folder;
         map_test_drive(folder.path);
         for (const FixtureFile& f : c.files) write_flash_file(folder.path, f);
-        screens_script_reset();
+        told_reset();
         int fds = open_fd_count();
 
         ImageBuffer image;
-        bool ok = load_image(c.path, MODE_INTERACTIVE, true, c.area, false, &image);
+        bool ok = load_and_tell(c.path, true, c.area, &image);
 
         EXPECT_EQ(open_fd_count(), fds) << "a file was left open";
-        std::vector<std::string> messages = screen_messages();
+        std::vector<std::string> messages = told();
         if (c.expect == LOADED) {
             ASSERT_TRUE(ok);
             EXPECT_TRUE(messages.empty()) << messages.front();
@@ -232,9 +230,6 @@ TEST_F(LoadImage, CasesEndInOneMessageOrTheImage) {
             EXPECT_FALSE(image) << "the image buffer survived a failure";
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0], c.expect);
-            auto calls = screen_calls(ScreenOp::MESSAGE_BOX);
-            EXPECT_EQ(calls[0].kind, MSG_ERROR);
-            EXPECT_EQ(calls[0].mode, MODE_INTERACTIVE);
         }
     }
 }
@@ -243,11 +238,11 @@ TEST_F(LoadImage, DiskettePathLoadsOnceTheFolderExists) {
     std::string diskette = tmp.path + "/A";
     install_diskette(&diskette);
     ImageBuffer image;
-    EXPECT_FALSE(load_image("A:\\BIOS.REC", MODE_INTERACTIVE, true, SINGLE, false, &image));
+    EXPECT_FALSE(load_and_tell("A:\\BIOS.REC", true, SINGLE, &image));
     write_flash_file(diskette, with(single(), [](FixtureFile& s) { s.name = "bios.rec"; }));
-    screens_script_reset();
-    EXPECT_TRUE(load_image("A:\\BIOS.REC", MODE_INTERACTIVE, true, SINGLE, false, &image));
-    EXPECT_TRUE(screen_messages().empty());
+    told_reset();
+    EXPECT_TRUE(load_and_tell("A:\\BIOS.REC", true, SINGLE, &image));
+    EXPECT_TRUE(told().empty());
 }
 
 TEST_F(LoadImage, ReloadUsesTheHeldBufferAndReleasesItOnFailure) {
@@ -257,26 +252,26 @@ TEST_F(LoadImage, ReloadUsesTheHeldBufferAndReleasesItOnFailure) {
                          s.size_cut = 90;
                      }));
     ImageBuffer image;
-    ASSERT_TRUE(load_image("D:\\TEST.BIO", MODE_INTERACTIVE, true, BY_FILE, false, &image));
+    ASSERT_TRUE(load_and_tell("D:\\TEST.BIO", true, BY_FILE, &image));
     const uint8_t* held = image.data();
     load_image_hooks().fail_allocation_at = 1;   // a reload must not allocate
     for (uint32_t k : {1u, 2u}) {
         std::string name = std::string("D:\\TEST.BI") + char('0' + k);
-        ASSERT_TRUE(load_image(name, MODE_INTERACTIVE, false, BY_FILE, false, &image)) << name;
+        ASSERT_TRUE(load_and_tell(name, false, BY_FILE, &image)) << name;
         EXPECT_EQ(image.data(), held);
         EXPECT_EQ(header_data_offset(*image.header()), k * 65536);
         EXPECT_EQ(image.data()[FLASH_HEADER_SIZE], area_byte(k * 65536));
     }
-    EXPECT_TRUE(screen_messages().empty());
+    EXPECT_TRUE(told().empty());
 
     // A header cut short is read as zeros, not as what the buffer held before.
-    EXPECT_FALSE(load_image("D:\\SHORT.BI1", MODE_INTERACTIVE, false, BY_FILE, false, &image));
+    EXPECT_FALSE(load_and_tell("D:\\SHORT.BI1", false, BY_FILE, &image));
     EXPECT_FALSE(image);
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::NOT_FLASH_FILE});
+    EXPECT_EQ(told(), std::vector<std::string>{text::NOT_FLASH_FILE});
 
-    screens_script_reset();
-    EXPECT_FALSE(load_image("D:\\TEST.BI1", MODE_INTERACTIVE, false, BY_FILE, false, &image));
-    EXPECT_EQ(screen_messages(), std::vector<std::string>{text::NO_MEMORY});
+    told_reset();
+    EXPECT_FALSE(load_and_tell("D:\\TEST.BI1", false, BY_FILE, &image));
+    EXPECT_EQ(told(), std::vector<std::string>{text::NO_MEMORY});
 }
 
 TEST_F(LoadImage, AllocationFailuresShowTheMemoryMessage) {
@@ -284,63 +279,15 @@ TEST_F(LoadImage, AllocationFailuresShowTheMemoryMessage) {
     // 1: the image buffer; 2: the whole-image loader's header buffer.
     for (int at : {1, 2}) {
         SCOPED_TRACE(at);
-        screens_script_reset();
+        told_reset();
         load_image_hooks().fail_allocation_at = at;
         int fds = open_fd_count();
         ImageBuffer image;
-        EXPECT_FALSE(load_image("D:\\TEST.BIO", MODE_INTERACTIVE, true, WHOLE, false, &image));
+        EXPECT_FALSE(load_and_tell("D:\\TEST.BIO", true, WHOLE, &image));
         EXPECT_FALSE(image);
         EXPECT_EQ(open_fd_count(), fds);
-        EXPECT_EQ(screen_messages(), std::vector<std::string>{text::NO_MEMORY});
+        EXPECT_EQ(told(), std::vector<std::string>{text::NO_MEMORY});
     }
-}
-
-TEST_F(LoadImage, WaitWindowClosesBeforeTheMessageAndAfterAWalk) {
-    struct Case {
-        const char* label;
-        std::vector<FixtureFile> files;
-        std::vector<ScreenOp> calls;
-    };
-    const std::vector<Case> cases = {
-        {"failure", {member(0, 3), member(1, 3)}, {ScreenOp::WAIT_CLOSE, ScreenOp::MESSAGE_BOX}},
-        // The walk closes the window when it reaches the last file.
-        {"walked chain", {member(0, 3), member(1, 3), member(2, 3)}, {ScreenOp::WAIT_CLOSE}},
-        {"single file", {with(single(), [](FixtureFile& s) { s.type = 3; })}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        TempDir folder;
-        map_test_drive(folder.path);
-        for (const FixtureFile& f : c.files) write_flash_file(folder.path, f);
-        screens_script_reset();
-        wait_open();
-        screens_script().calls.clear();
-        ImageBuffer image;
-        load_image("D:\\TEST.BIO", MODE_INTERACTIVE, true, BY_FILE, true, &image);
-        std::vector<ScreenOp> ops;
-        for (const ScreenCall& call : screens_script().calls) ops.push_back(call.op);
-        EXPECT_EQ(ops, c.calls);
-        for (const ScreenCall& call : screen_calls(ScreenOp::MESSAGE_BOX))
-            EXPECT_FALSE(call.wait_was_open);
-    }
-}
-
-TEST_F(LoadImage, AutomaticModeSoundsTheAlarmWithNothingLeftBehind) {
-    install_throwing_alarm();
-    write_flash_file(tmp.path, member(0, 1));
-    int fds = open_fd_count();
-    ImageBuffer image;
-    try {
-        load_image("D:\\TEST.BIO", MODE_AUTOMATIC, true, WHOLE, false, &image);
-        FAIL() << "the alarm did not sound";
-    } catch (const AlarmSounded& a) {
-        EXPECT_EQ(a.reason, text::CHAIN_FILE_MISSING);
-    }
-    EXPECT_FALSE(image);
-    EXPECT_EQ(open_fd_count(), fds);
-    auto calls = screen_calls(ScreenOp::MESSAGE_BOX);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].mode, MODE_AUTOMATIC);
 }
 
 // Permissions do not bind root, so the load runs in a child that has given its
@@ -353,8 +300,8 @@ TEST_F(LoadImage, UnreadableDirectoryIsAMissingFile) {
     const int status = exit_status_without_rights([&] {
         if (access(drive.path.c_str(), R_OK | X_OK) != 0) return 3;
         ImageBuffer image;
-        if (load_image("D:\\LOCKED\\TEST.BIO", MODE_INTERACTIVE, true, SINGLE, false, &image)) return 1;
-        return screen_messages() == std::vector<std::string>{text::FILE_NOT_FOUND} ? 0 : 2;
+        if (load_and_tell("D:\\LOCKED\\TEST.BIO", true, SINGLE, &image)) return 1;
+        return told() == std::vector<std::string>{text::FILE_NOT_FOUND} ? 0 : 2;
     });
     EXPECT_EQ(status, 0) << "1: loaded; 2: another message; 3: drive folder closed; " << RIGHTS_NOT_GIVEN_UP << ": rights not given up";
 }
@@ -379,13 +326,13 @@ TEST_F(LoadImage, CheckHeaderTestsInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        screens_script_reset();
+        told_reset();
         FlashFileHeader h = make_header(c.file);
-        bool ok = check_header(h, "D:\\TEST.BIO", SINGLE, MODE_INTERACTIVE, false, c.must_be_first);
+        bool ok = check_and_tell(h, "D:\\TEST.BIO", SINGLE, c.must_be_first);
         EXPECT_EQ(ok, c.expect == LOADED);
         std::vector<std::string> want;
         if (c.expect != LOADED) want.push_back(c.expect);
-        EXPECT_EQ(screen_messages(), want);
+        EXPECT_EQ(told(), want);
     }
 }
 

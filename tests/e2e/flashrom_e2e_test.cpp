@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bios/flashrom_runner.h"
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 #include "harness.h"
 #include "support/temp_machine.h"
 

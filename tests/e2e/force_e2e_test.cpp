@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 #include "harness.h"
 #include "support/temp_machine.h"
 

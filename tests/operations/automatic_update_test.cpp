@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/program_state.h"
 #include "operations/automatic_update.h"
 #include "operations/op_memory.h"
 #include "operations/override_table.h"
@@ -14,7 +13,6 @@
 #include "operations/update.h"
 #include "operations_fixture.h"
 #include "support/message_texts.h"
-#include "screens/screen_ops.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ protected:
     // returned normally.
     std::string run() {
         try {
-            update_area(MODE_AUTOMATIC);
+            update_area(automatic_ctx());
         } catch (const AlarmSounded& a) {
             return a.reason.empty() ? "(alarm without a reason)" : a.reason;
         }
@@ -159,7 +157,7 @@ TEST_F(AutomaticUpdateTest, FailuresSoundTheAlarm) {
         EXPECT_EQ(successes(), 0);
         auto boxes = screen_calls(ScreenOp::MESSAGE_BOX);
         ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes.back().mode, MODE_AUTOMATIC);
+        EXPECT_EQ(boxes.back().text, c.alarm) << "the alarm sounds for the message told";
         EXPECT_EQ(screen_call_count(ScreenOp::WAIT_OPEN), 0);
         screens_script_reset();
     }
@@ -168,7 +166,7 @@ TEST_F(AutomaticUpdateTest, FailuresSoundTheAlarm) {
 TEST_F(AutomaticUpdateTest, ForceFlagAlsoWorksHere) {
     write_files(a_dir, chain_files("BIOSX12.REC", 1, image));
     fake_flash().check_ah = 1;
-    program_state().force_flag = -1;
+    ctx.force = true;
     EXPECT_EQ(run(), "");
     EXPECT_EQ(fake_flash().areas[0].flash, image);
 }
@@ -225,7 +223,7 @@ TEST_F(AutomaticUpdateTest, OverrideTable) {
         std::filesystem::create_directories(c_dir);
         fake_flash().areas[0].flash = before;
         fake_flash().routine_calls.clear();
-        program_state().override_flag = -1;
+        ctx.use_override = true;
         if (c.present) {
             TestFile t;
             t.name = "biosx12.tbl";
@@ -260,11 +258,11 @@ TEST_F(AutomaticUpdateTest, OverrideTableIsNotReadInteractively) {
     t.length = 32;
     write_test_file(c_dir, t);
     write_files(c_dir, chain_files("IMG.BIO", 1, image));
-    program_state().override_flag = -1;
+    ctx.use_override = true;
     screens_script().area_answers = {0};
     screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
     screens_script().verify_answers = {SCREEN_ACCEPT};
-    update_area(MODE_INTERACTIVE);
+    update_area(ctx);
     ASSERT_EQ(fake_routine_functions(), (std::vector<int>{0, 1, 1}));
     for (const auto& r : fake_flash().routine_calls) EXPECT_EQ(r.routine, "BIOS-ROUTINE");
 }

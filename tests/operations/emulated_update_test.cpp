@@ -8,12 +8,10 @@
 
 #include <memory>
 
-#include "app/program_state.h"
 #include "bios/area_table.h"
 #include "bios/emulated_machine.h"
 #include "operations/update.h"
 #include "operations_fixture.h"
-#include "screens/screen_ops.h"
 #include "support/message_texts.h"
 
 namespace {
@@ -81,7 +79,7 @@ TEST_F(EmulatedUpdateTest, ForceAndCoverageOnTheMachine) {
         truncate(machine->file("events.log").c_str(), 0);
         screens_script_reset();
         clear_signals();
-        program_state().force_flag = c.force ? -1 : 0;
+        ctx.force = c.force;
 
         std::vector<uint8_t> image = pattern_bytes(AREA_SIZE, 50);
         if (c.signed_image) std::copy_n("X12", 3, image.begin() + 16);
@@ -98,7 +96,7 @@ TEST_F(EmulatedUpdateTest, ForceAndCoverageOnTheMachine) {
         screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
         screens_script().verify_answers = {SCREEN_ACCEPT};
 
-        update_area(MODE_INTERACTIVE);
+        update_area(ctx);
 
         EXPECT_EQ(screen_messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(read_lines(machine->file("events.log")), c.log);

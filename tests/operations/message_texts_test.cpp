@@ -18,14 +18,14 @@ struct TextRow {
 
 TEST(MessageTexts, ProgramConstantsMatchTheWrittenTexts) {
     const TextRow rows[] = {
-        {"not a FLASH file", datafile_message(MSG_NOT_FLASH_FILE), text::NOT_FLASH_FILE},
-        {"invalid type", datafile_message(MSG_INVALID_TYPE), text::INVALID_TYPE},
-        {"not a first file", datafile_message(MSG_NOT_FIRST_FILE), text::NOT_FIRST_FILE},
-        {"chain file missing", datafile_message(MSG_CHAIN_FILE_MISSING), text::CHAIN_FILE_MISSING},
-        {"chain file invalid", datafile_message(MSG_CHAIN_FILE_INVALID), text::CHAIN_FILE_INVALID},
-        {"no memory", datafile_message(MSG_NO_MEMORY), text::NO_MEMORY},
-        {"file not found", datafile_message(MSG_FILE_NOT_FOUND), text::FILE_NOT_FOUND},
-        {"invalid length", datafile_message(MSG_INVALID_LENGTH), text::INVALID_LENGTH},
+        {"not a FLASH file", datafile_message(DFM_NOT_FLASH_FILE), text::NOT_FLASH_FILE},
+        {"invalid type", datafile_message(DFM_INVALID_TYPE), text::INVALID_TYPE},
+        {"not a first file", datafile_message(DFM_NOT_FIRST_FILE), text::NOT_FIRST_FILE},
+        {"chain file missing", datafile_message(DFM_CHAIN_FILE_MISSING), text::CHAIN_FILE_MISSING},
+        {"chain file invalid", datafile_message(DFM_CHAIN_FILE_INVALID), text::CHAIN_FILE_INVALID},
+        {"no memory", datafile_message(DFM_NO_MEMORY), text::NO_MEMORY},
+        {"file not found", datafile_message(DFM_FILE_NOT_FOUND), text::FILE_NOT_FOUND},
+        {"invalid length", datafile_message(DFM_INVALID_LENGTH), text::INVALID_LENGTH},
         {"read failed", MSG_READ_FAILED, text::READ_FAILED},
         {"verify failed", MSG_VERIFY_FAILED, text::VERIFY_FAILED},
         {"verify passed", MSG_VERIFY_PASSED, text::VERIFY_PASSED},

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "app/machine_signals.h"
-#include "app/program_state.h"
 #include "bios/area_table.h"
 #include "bios/machine_events.h"
 #include "datafile/dos_files.h"
@@ -35,6 +34,10 @@ std::string g_machine_folder;
 std::string machine_folder(void*) { return g_machine_folder; }
 
 const MachineHooks MACHINE_HOOKS{nullptr, log_event, nullptr, nullptr, no_folder, machine_folder};
+
+const MachineSignals MACHINE_SIGNALS{success_signal, alarm};
+ScriptedPrompts g_interactive(MACHINE_SIGNALS);
+ScriptedPrompts g_automatic(MACHINE_SIGNALS, MODE_AUTOMATIC);
 
 }  // namespace
 
@@ -106,6 +109,22 @@ void write_test_file(const std::string& folder, const TestFile& f) {
     write_bytes(folder + "/" + f.name, bytes);
 }
 
+OperationContext test_context() {
+    OperationContext ctx;
+    ctx.prompts = &g_interactive;
+    ctx.mode = MODE_INTERACTIVE;
+    ctx.system_id = "X12";
+    ctx.process = ProcessControl{flash_write_hold_begin, flash_write_hold_end, reset_machine};
+    return ctx;
+}
+
+OperationContext OperationsTest::automatic_ctx() const {
+    OperationContext automatic = ctx;
+    automatic.prompts = &g_automatic;
+    automatic.mode = MODE_AUTOMATIC;
+    return automatic;
+}
+
 void OperationsTest::SetUp() {
     clear_signals();
     g_machine_folder.clear();
@@ -120,8 +139,7 @@ void OperationsTest::SetUp() {
     drives_map('C', c_dir);
     dos_set_current_drive('C');
 
-    program_state_reset();
-    std::strcpy(program_state().system_id, "X12");
+    ctx = test_context();
     area_table_reset();
     op_memory_reset();
     save_hooks_reset();

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "datafile/flash_file_header.h"
+#include "records/flash_file_header.h"
 #include "support/fake_flash.h"
 #include "support/fd_count.h"
-#include "support/screens_script.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_machine.h"
 
 struct AlarmSounded {
@@ -51,14 +51,24 @@ std::vector<TestFile> chain_files(const std::string& first, uint8_t type,
 FlashFileHeader test_header(const TestFile& f);
 void write_test_file(const std::string& folder, const TestFile& f);
 
+// The context of an interactive operation as the tests run it: the scripted
+// prompts, system ID "X12", no options, and the program's own signal hold,
+// success signal, alarm and reset (their hooks count and throw).
+OperationContext test_context();
+
 class OperationsTest : public ::testing::Test {
 protected:
     TempDir tmp;
+    OperationContext ctx;   // test_context(), fresh for every test
     std::string a_dir;   // host folder of A:
     std::string c_dir;   // host folder of C:
 
     void SetUp() override;
     void TearDown() override;
+
+    // The same in automatic mode, with ctx's options: a message is recorded and
+    // sounds the alarm.
+    OperationContext automatic_ctx() const;
 
     // Areas of the fake flash and the area table made from them.
     void set_areas(const std::vector<FakeArea>& areas);

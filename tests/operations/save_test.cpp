@@ -22,7 +22,6 @@
 #include "operations_fixture.h"
 #include "support/message_texts.h"
 #include "support/without_rights.h"
-#include "screens/screen_ops.h"
 
 namespace fs = std::filesystem;
 
@@ -139,7 +138,7 @@ TEST_F(SaveTest, Cases) {
         screens_script().save_answers = {{SCREEN_ACCEPT, c.chosen}};
         screens_script().info_answers = {{c.info_answer, "Saved title"}};
 
-        save_area();
+        save_area(ctx);
 
         auto dialogs = screen_calls(ScreenOp::SAVE_FILE_DIALOG);
         ASSERT_EQ(dialogs.size(), 1u);
@@ -157,7 +156,7 @@ TEST_F(SaveTest, Cases) {
         if (c.message) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].text, c.message);
-            EXPECT_EQ(messages[0].kind, MSG_ERROR);
+            EXPECT_EQ(messages[0].kind, BOX_ERROR);
             EXPECT_FALSE(messages[0].wait_was_open);
         } else {
             EXPECT_TRUE(messages.empty());
@@ -186,7 +185,7 @@ TEST_F(SaveTest, SixteenMegabytesSaveAsOneChain) {
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
 
     const int reads_before = folder_listing_reads();
-    save_area();
+    save_area(ctx);
 
     EXPECT_TRUE(screen_messages().empty());
     // Every member is a new name: the folder is read once when the dialog's
@@ -230,7 +229,7 @@ TEST_F(SaveTest, ReplacesExistingFilesFoundInAnyCase) {
     screens_script().area_answers = {0};
     screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\IMG.BIO"}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
-    save_area();
+    save_area(ctx);
     EXPECT_TRUE(screen_messages().empty());
     EXPECT_EQ(folder_names(a_dir), (std::vector<std::string>{"IMG.BI2", "Img.Bi1", "img.bio"}));
     expect_file({"img.bio", 0, 65536, false, "IMG.BI1"}, area.flash, 3 * 65536);
@@ -261,7 +260,7 @@ TEST_F(SaveTest, FullDiskWhileWritingKeepsTheOldChain) {
     struct rlimit small = old;
     small.rlim_cur = 128 + 1000;
     setrlimit(RLIMIT_FSIZE, &small);
-    save_area();
+    save_area(ctx);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
 
@@ -309,7 +308,7 @@ TEST_F(SaveTest, FailedRenamePutsTheOldChainBack) {
         g_renames = 0;
         g_failing_rename = failing;
 
-        save_area();
+        save_area(ctx);
 
         if (failing > RENAMES) {   // no rename failed: the save is done, in that many renames
             EXPECT_TRUE(screen_messages().empty());
@@ -346,7 +345,7 @@ TEST_F(SaveTest, ReadOnlyOldMemberKeepsTheOldChain) {
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
 
     const int status = exit_status_without_rights([&] {
-        save_area();
+        save_area(ctx);
         if (screen_messages() != std::vector<std::string>{text::FILE_NOT_FOUND}) return 1;
         return screen_call_count(ScreenOp::SAVE_FILE_DIALOG) == 2 ? 0 : 2;
     });
@@ -425,7 +424,7 @@ TEST_F(SaveTest, RefusedNamesKeepTheDialogOpen) {
         screens_script().save_answers = {{SCREEN_ACCEPT, c.chosen}, {SCREEN_ACCEPT, "A:\\GOOD.BIO"}};
         screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
 
-        save_area();
+        save_area(ctx);
 
         std::vector<std::string> seen;
         for (const ScreenCall& call : screens_script().calls) {

@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/program_state.h"
 #include "bios/machine_events.h"
 #include "operations/op_memory.h"
 #include "operations/prepare_programming.h"
 #include "operations/update.h"
 #include "operations_fixture.h"
 #include "support/message_texts.h"
-#include "screens/screen_ops.h"
 #include "toolkit/terminal/tty/ending_signals.h"
 
 namespace {
@@ -26,7 +24,7 @@ struct UpdateCase {
     bool whole_image;
     bool reboot;
     const char* chosen;
-    void (*setup)(FakeFlash& fake, ProgramState& state, std::vector<TestFile>& files);
+    void (*setup)(FakeFlash& fake, OperationContext& state, std::vector<TestFile>& files);
     std::vector<int> functions;          // routine functions called, in order
     std::vector<uint32_t> programmed;    // data_offset of the image at each program call
     const char* message;                 // the one message
@@ -34,7 +32,7 @@ struct UpdateCase {
     int resets;
 };
 
-void nothing(FakeFlash&, ProgramState&, std::vector<TestFile>&) {}
+void nothing(FakeFlash&, OperationContext&, std::vector<TestFile>&) {}
 
 // Makes file k the last of the chain and drops the files after it.
 void end_chain_at(std::vector<TestFile>& files, size_t k) {
@@ -45,112 +43,109 @@ void end_chain_at(std::vector<TestFile>& files, size_t k) {
 
 const UpdateCase UPDATE_CASES[] = {
     {"file by file, three files", 196608, false, false, "C:\\IMG.BIO", nothing, {0, 1, 1, 1},
-     {0, 65536, 131072}, text::UPDATE_DONE, MSG_MESSAGE, 0},
+     {0, 65536, 131072}, text::UPDATE_DONE, BOX_MESSAGE, 0},
     {"whole image of two files: one load, one program call", 131072, true, false, "C:\\IMG.BIO",
-     nothing, {0, 1}, {0}, text::UPDATE_DONE, MSG_MESSAGE, 0},
+     nothing, {0, 1}, {0}, text::UPDATE_DONE, BOX_MESSAGE, 0},
     {"second file of a chain chosen", 196608, false, false, "C:\\IMG.BI1", nothing, {}, {},
-     text::NOT_FIRST_FILE, MSG_ERROR, 0},
+     text::NOT_FIRST_FILE, BOX_ERROR, 0},
     {"third file missing: found before the erase", 196608, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[2].skip = true; }, {}, {},
-     text::CHAIN_FILE_MISSING, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { f[2].skip = true; }, {}, {},
+     text::CHAIN_FILE_MISSING, BOX_ERROR, 0},
     // An image that does not cover its area exactly is refused before the erase.
     {"whole image of 128 KB from one 64 KB file marked last", 131072, true, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { end_chain_at(f, 0); }, {}, {},
-     text::INVALID_LENGTH, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { end_chain_at(f, 0); }, {}, {},
+     text::INVALID_LENGTH, BOX_ERROR, 0},
     {"whole image whose second file has the first one's offset", 131072, true, false,
      "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[1].offset = 0; }, {}, {},
-     text::INVALID_LENGTH, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { f[1].offset = 0; }, {}, {},
+     text::INVALID_LENGTH, BOX_ERROR, 0},
     {"file by file, 192 KB from a two-file chain", 196608, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { end_chain_at(f, 1); }, {}, {},
-     text::CHAIN_FILE_INVALID, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { end_chain_at(f, 1); }, {}, {},
+     text::CHAIN_FILE_INVALID, BOX_ERROR, 0},
     {"file by file, 16 bytes between two files", 196608, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[1].offset += 16; }, {}, {},
-     text::CHAIN_FILE_INVALID, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { f[1].offset += 16; }, {}, {},
+     text::CHAIN_FILE_INVALID, BOX_ERROR, 0},
     {"file by file, files out of order", 196608, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { std::swap(f[1].offset, f[2].offset); },
-     {}, {}, text::CHAIN_FILE_INVALID, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { std::swap(f[1].offset, f[2].offset); },
+     {}, {}, text::CHAIN_FILE_INVALID, BOX_ERROR, 0},
     {"file by file, one 64 KB file for a 96 KB area", 98304, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { end_chain_at(f, 0); }, {}, {},
-     text::INVALID_LENGTH, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { end_chain_at(f, 0); }, {}, {},
+     text::INVALID_LENGTH, BOX_ERROR, 0},
     // What the reload of a following file would refuse after the erase is refused before it.
     {"file by file, third file 32 bytes short", 196608, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[2].data.resize(65536 - 32); },
-     {}, {}, text::INVALID_LENGTH, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { f[2].data.resize(65536 - 32); },
+     {}, {}, text::INVALID_LENGTH, BOX_ERROR, 0},
     {"a header whose file holds no data", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[0].data.clear(); }, {}, {},
-     text::INVALID_LENGTH, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { f[0].data.clear(); }, {}, {},
+     text::INVALID_LENGTH, BOX_ERROR, 0},
     {"whole image whose second file was cut short", 131072, true, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[1].data.resize(40000); }, {}, {},
-     text::INVALID_LENGTH, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { f[1].data.resize(40000); }, {}, {},
+     text::INVALID_LENGTH, BOX_ERROR, 0},
     {"file by file, second file of another type", 196608, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>& f) { f[1].type = 4; }, {}, {},
-     text::INVALID_TYPE, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>& f) { f[1].type = 4; }, {}, {},
+     text::INVALID_TYPE, BOX_ERROR, 0},
     {"check status 1", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 1; }, {}, {}, text::CHECK_NOT_FOR_SYSTEM,
-     MSG_ERROR, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.check_ah = 1; }, {}, {}, text::CHECK_NOT_FOR_SYSTEM,
+     BOX_ERROR, 0},
     {"check status 1 with the force flag", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState& s, std::vector<TestFile>&) {
+     [](FakeFlash& k, OperationContext& s, std::vector<TestFile>&) {
          k.check_ah = 1;
-         s.force_flag = -1;
+         s.force = true;
      },
-     {0, 1}, {0}, text::UPDATE_DONE, MSG_MESSAGE, 0},
+     {0, 1}, {0}, text::UPDATE_DONE, BOX_MESSAGE, 0},
     {"carry with AH 0 is status 1", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_carry = true; }, {}, {},
-     text::CHECK_NOT_FOR_SYSTEM, MSG_ERROR, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.check_carry = true; }, {}, {},
+     text::CHECK_NOT_FOR_SYSTEM, BOX_ERROR, 0},
     {"check status 2", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState& s, std::vector<TestFile>&) {
+     [](FakeFlash& k, OperationContext& s, std::vector<TestFile>&) {
          k.check_ah = 2;
-         s.force_flag = -1;   // forces status 1 only
+         s.force = true;   // forces status 1 only
      },
-     {}, {}, text::CHECK_WRONG_VERSION, MSG_ERROR, 0},
+     {}, {}, text::CHECK_WRONG_VERSION, BOX_ERROR, 0},
     {"check status 3", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 3; }, {}, {}, text::CHECK_SIZE_OR_ADDRESS,
-     MSG_ERROR, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.check_ah = 3; }, {}, {}, text::CHECK_SIZE_OR_ADDRESS,
+     BOX_ERROR, 0},
     {"check status 4", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 4; }, {}, {}, text::INVALID_TYPE,
-     MSG_ERROR, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.check_ah = 4; }, {}, {}, text::INVALID_TYPE,
+     BOX_ERROR, 0},
     {"check status 5", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 5; }, {}, {}, text::CHECK_VIDEO_CONFLICT,
-     MSG_ERROR, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.check_ah = 5; }, {}, {}, text::CHECK_VIDEO_CONFLICT,
+     BOX_ERROR, 0},
     {"check status 6 goes on", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 6; }, {0, 1}, {0},
-     text::UPDATE_DONE, MSG_MESSAGE, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.check_ah = 6; }, {0, 1}, {0},
+     text::UPDATE_DONE, BOX_MESSAGE, 0},
     {"check status 7 is not reported", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.check_ah = 7; }, {0, 1}, {0},
-     text::UPDATE_DONE, MSG_MESSAGE, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.check_ah = 7; }, {0, 1}, {0},
+     text::UPDATE_DONE, BOX_MESSAGE, 0},
     {"erase fails", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.erase_result = 1; }, {0}, {},
-     text::ERASE_FAILED, MSG_ERROR, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.erase_result = 1; }, {0}, {},
+     text::ERASE_FAILED, BOX_ERROR, 0},
     {"program answers 4: verify failed", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.program_result = 4; }, {0, 1},
-     {0}, text::PROGRAM_VERIFY_FAILED, MSG_ERROR, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.program_result = 4; }, {0, 1},
+     {0}, text::PROGRAM_VERIFY_FAILED, BOX_ERROR, 0},
     {"program of the second file fails", 196608, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) {
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) {
          k.program_result = 3;
          k.program_fails_at = 1;
      },
-     {0, 1, 1}, {0, 65536}, text::PROGRAM_FAILED, MSG_ERROR, 0},
+     {0, 1, 1}, {0, 65536}, text::PROGRAM_FAILED, BOX_ERROR, 0},
     {"no memory for the routine buffer", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) {
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) {
          k.routine_size = 300;
          op_memory().failing_sizes = {300};
      },
-     {}, {}, text::NO_MEMORY, MSG_ERROR, 0},
+     {}, {}, text::NO_MEMORY, BOX_ERROR, 0},
     {"no memory for the scratch buffer", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState&, std::vector<TestFile>&) { op_memory().failing_sizes = {1024}; },
-     {}, {}, text::NO_MEMORY, MSG_ERROR, 0},
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>&) { op_memory().failing_sizes = {1024}; },
+     {}, {}, text::NO_MEMORY, BOX_ERROR, 0},
     {"re-boot area without a pre-reset request", 65536, false, true, "C:\\IMG.BIO", nothing,
-     {0, 1}, {0}, text::UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
+     {0, 1}, {0}, text::UPDATE_DONE_REBOOT, BOX_MESSAGE, 1},
     {"re-boot area with a pre-reset request", 65536, false, true, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.pre_reset = true; }, {0, 1, 2},
-     {0}, text::UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
-    {"pre-reset flag left set by an earlier update", 65536, false, true, "C:\\IMG.BIO",
-     [](FakeFlash&, ProgramState& s, std::vector<TestFile>&) { s.pre_reset_call_flag = -1; },
-     {0, 1, 2}, {0}, text::UPDATE_DONE_REBOOT, MSG_MESSAGE, 1},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.pre_reset = true; }, {0, 1, 2},
+     {0}, text::UPDATE_DONE_REBOOT, BOX_MESSAGE, 1},
     {"pre-reset request on an area without re-boot: no call", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash& k, ProgramState&, std::vector<TestFile>&) { k.pre_reset = true; }, {0, 1}, {0},
-     text::UPDATE_DONE, MSG_MESSAGE, 0},
+     [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) { k.pre_reset = true; }, {0, 1}, {0},
+     text::UPDATE_DONE, BOX_MESSAGE, 0},
 };
 
 class UpdateTest : public OperationsTest {};
@@ -161,7 +156,7 @@ TEST_F(UpdateTest, Cases) {
         std::filesystem::remove_all(c_dir);
         std::filesystem::create_directories(c_dir);
         screens_script_reset();
-        program_state_reset();
+        ctx = test_context();
         op_memory_reset();
         clear_signals();
         fake_flash_install();
@@ -172,13 +167,13 @@ TEST_F(UpdateTest, Cases) {
         set_areas({area});
         const std::vector<uint8_t> image = pattern_bytes(c.area_size, 10);
         std::vector<TestFile> files = chain_files("IMG.BIO", 1, image);
-        c.setup(fake_flash(), program_state(), files);
+        c.setup(fake_flash(), ctx, files);
         write_files(c_dir, files);
         screens_script().area_answers = {0};
         screens_script().open_answers = {{SCREEN_ACCEPT, c.chosen}};
         screens_script().verify_answers = {SCREEN_ACCEPT};
 
-        update_area(MODE_INTERACTIVE);
+        update_area(ctx);
 
         EXPECT_EQ(screen_calls(ScreenOp::OPEN_FILE_DIALOG).at(0).text, "*.bio");
         EXPECT_EQ(fake_routine_functions(), c.functions);
@@ -193,7 +188,6 @@ TEST_F(UpdateTest, Cases) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, c.message);
         EXPECT_EQ(boxes[0].kind, c.kind);
-        EXPECT_EQ(boxes[0].mode, MODE_INTERACTIVE);
         EXPECT_FALSE(boxes[0].wait_was_open);
         EXPECT_FALSE(screens_script().wait_is_open);
         EXPECT_EQ(resets(), c.resets);
@@ -215,17 +209,32 @@ TEST_F(UpdateTest, Cases) {
     }
 }
 
-TEST_F(UpdateTest, PreResetRequestSetsTheProgramFlag) {
-    FakeArea area;
-    area.flash = pattern_bytes(65536, 11);
-    set_areas({area});
+// The pre-reset request belongs to the update whose BIOS check made it: an
+// earlier update's request (here on an area without re-boot) is not called
+// before a later reset.
+TEST_F(UpdateTest, PreResetRequestIsThatUpdatesOwn) {
+    FakeArea plain;
+    plain.flash = pattern_bytes(65536, 11);
+    FakeArea reboot = plain;
+    reboot.reboot = true;
+    set_areas({plain, reboot});
     write_files(c_dir, chain_files("IMG.BIO", 1, pattern_bytes(65536, 12)));
-    fake_flash().pre_reset = true;
-    screens_script().area_answers = {0};
-    screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
-    screens_script().verify_answers = {SCREEN_ACCEPT};
-    update_area(MODE_INTERACTIVE);
-    EXPECT_EQ(program_state().pre_reset_call_flag, -1);
+    struct Step {
+        int16_t area;
+        bool pre_reset;
+        std::vector<int> functions;
+    };
+    const Step steps[] = {{0, true, {0, 1}}, {1, false, {0, 1}}, {1, true, {0, 1, 2}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.area);
+        fake_flash().routine_calls.clear();
+        fake_flash().pre_reset = step.pre_reset;
+        screens_script().area_answers = {step.area};
+        screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
+        screens_script().verify_answers = {SCREEN_ACCEPT};
+        update_area(ctx);
+        EXPECT_EQ(fake_routine_functions(), step.functions);
+    }
 }
 
 // The BIOS asks for K KB: K + 65 KB is tried first, then 1 KB less each time,
@@ -263,7 +272,7 @@ TEST_F(UpdateTest, ReservationLadder) {
         screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
         screens_script().verify_answers = {SCREEN_ACCEPT};
 
-        update_area(MODE_INTERACTIVE);
+        update_area(ctx);
 
         EXPECT_EQ(screen_messages(), std::vector<std::string>{c.message});
         // Every size from K + 65 KB down to the one reserved (or to K) was asked for.
@@ -322,7 +331,7 @@ TEST_F(UpdateTest, CancelsAllocateNothing) {
         screens_script().area_answers = {c.area_answer};
         screens_script().open_answers = {{c.file_answer, "C:\\IMG.USR"}};
         screens_script().verify_answers = {c.verify_answer};
-        update_area(MODE_INTERACTIVE);
+        update_area(ctx);
         EXPECT_TRUE(screen_messages().empty());
         EXPECT_EQ(screen_call_count(ScreenOp::VERIFY_IMAGE_DIALOG), c.verify_dialogs);
         EXPECT_TRUE(op_memory().requests.empty());
@@ -380,7 +389,7 @@ TEST_F(UpdateTest, EndingSignalsWaitFromTheEraseOn) {
         g_arrivals.clear();
         machine_set_hooks(&raising);
 
-        update_area(MODE_INTERACTIVE);
+        update_area(ctx);
 
         machine_set_hooks(fixture_hooks);
         sigaction(sig, &before, nullptr);

@@ -8,7 +8,6 @@
 #include "operations/verify.h"
 #include "operations_fixture.h"
 #include "support/message_texts.h"
-#include "screens/screen_ops.h"
 
 namespace {
 
@@ -25,53 +24,53 @@ struct VerifyCase {
 
 
 const VerifyCase VERIFY_CASES[] = {
-    {"equal single file", 65536, false, "C:\\IMG.BIO", [](auto&) {}, MSG_MESSAGE,
+    {"equal single file", 65536, false, "C:\\IMG.BIO", [](auto&) {}, BOX_MESSAGE,
      text::VERIFY_PASSED, {0}},
     {"one byte differs", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].data[30000] ^= 1; },
-     MSG_ERROR, text::VERIFY_FAILED, {0}},
+     BOX_ERROR, text::VERIFY_FAILED, {0}},
     {"last byte differs", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].data.back() ^= 0x80; },
-     MSG_ERROR, text::VERIFY_FAILED, {0}},
-    {"three-file chain equal", 196608, false, "C:\\IMG.BIO", [](auto&) {}, MSG_MESSAGE,
+     BOX_ERROR, text::VERIFY_FAILED, {0}},
+    {"three-file chain equal", 196608, false, "C:\\IMG.BIO", [](auto&) {}, BOX_MESSAGE,
      text::VERIFY_PASSED, {0, 65536, 131072}},
     {"difference in the second file ends the chain", 196608, false, "C:\\IMG.BIO",
-     [](auto& f) { f[1].data[5] ^= 1; }, MSG_ERROR, text::VERIFY_FAILED, {0, 65536}},
+     [](auto& f) { f[1].data[5] ^= 1; }, BOX_ERROR, text::VERIFY_FAILED, {0, 65536}},
     {"second file chosen: no first-file test, on to the end", 196608, false, "C:\\img.bi1",
-     [](auto&) {}, MSG_MESSAGE, text::VERIFY_PASSED, {65536, 131072}},
+     [](auto&) {}, BOX_MESSAGE, text::VERIFY_PASSED, {65536, 131072}},
     {"whole-image chain without its third file", 196608, true, "C:\\IMG.BIO",
-     [](auto& f) { f[2].skip = true; }, MSG_ERROR, text::FILE_NOT_FOUND, {0, 65536}},
+     [](auto& f) { f[2].skip = true; }, BOX_ERROR, text::FILE_NOT_FOUND, {0, 65536}},
     {"file-by-file chain without its third file", 196608, false, "C:\\IMG.BIO",
-     [](auto& f) { f[2].skip = true; }, MSG_ERROR, text::CHAIN_FILE_MISSING, {}},
+     [](auto& f) { f[2].skip = true; }, BOX_ERROR, text::CHAIN_FILE_MISSING, {}},
     {"wrong identifier", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].identifier = "FLASK"; },
-     MSG_ERROR, text::NOT_FLASH_FILE, {}},
+     BOX_ERROR, text::NOT_FLASH_FILE, {}},
     {"type of another area", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].type = 3; },
-     MSG_ERROR, text::INVALID_TYPE, {}},
+     BOX_ERROR, text::INVALID_TYPE, {}},
     {"shorter than a header: silent", 65536, false, "C:\\IMG.BIO",
      [](auto& f) { f[0].keep = 100; }, 0, nullptr, {}},
-    {"chosen file missing", 65536, false, "C:\\NONE.BIO", [](auto&) {}, MSG_ERROR,
+    {"chosen file missing", 65536, false, "C:\\NONE.BIO", [](auto&) {}, BOX_ERROR,
      text::FILE_NOT_FOUND, {}},
     // A file cut short holds area bytes that were never compared: never a pass.
     {"fewer data bytes than data_length", 65536, false, "C:\\IMG.BIO",
-     [](auto& f) { f[0].data.resize(1000); }, MSG_ERROR, text::INVALID_LENGTH, {}},
+     [](auto& f) { f[0].data.resize(1000); }, BOX_ERROR, text::INVALID_LENGTH, {}},
     {"a header and no data", 65536, false, "C:\\IMG.BIO", [](auto& f) { f[0].data.clear(); },
-     MSG_ERROR, text::INVALID_LENGTH, {}},
+     BOX_ERROR, text::INVALID_LENGTH, {}},
     {"whole-image chain whose second file was cut short", 196608, true, "C:\\IMG.BIO",
-     [](auto& f) { f[1].data.resize(40000); }, MSG_ERROR, text::INVALID_LENGTH, {0}},
+     [](auto& f) { f[1].data.resize(40000); }, BOX_ERROR, text::INVALID_LENGTH, {0}},
     {"file-by-file chain whose last file was cut short", 196608, false, "C:\\IMG.BIO",
-     [](auto& f) { f[2].data.resize(16); }, MSG_ERROR, text::INVALID_LENGTH, {0, 65536}},
+     [](auto& f) { f[2].data.resize(16); }, BOX_ERROR, text::INVALID_LENGTH, {0, 65536}},
     {"data past data_length is a difference", 4096, false, "C:\\IMG.BIO",
-     [](auto& f) { f[0].data.resize(4112, 0); }, MSG_ERROR, text::VERIFY_FAILED, {0}},
+     [](auto& f) { f[0].data.resize(4112, 0); }, BOX_ERROR, text::VERIFY_FAILED, {0}},
     {"data_length beyond the area buffer", 131072, true, "C:\\IMG.BIO",
      [](auto& f) {
          f[0].length = 131072;
          f[0].last = true;
      },
-     MSG_ERROR, text::INVALID_LENGTH, {}},
+     BOX_ERROR, text::INVALID_LENGTH, {}},
     {"a chain that names its first file again", 131072, true, "C:\\IMG.BIO",
      [](auto& f) {
          f[1].last = false;
          f[1].next = "IMG.BIO";
      },
-     MSG_ERROR, text::CHAIN_FILE_INVALID, {0, 65536}},
+     BOX_ERROR, text::CHAIN_FILE_INVALID, {0, 65536}},
 };
 
 class VerifyTest : public OperationsTest {};
@@ -91,7 +90,7 @@ TEST_F(VerifyTest, Cases) {
         screens_script().area_answers = {0};
         screens_script().open_answers = {{SCREEN_ACCEPT, c.chosen}};
 
-        verify_area();
+        verify_area(ctx);
 
         auto dialogs = screen_calls(ScreenOp::OPEN_FILE_DIALOG);
         ASSERT_EQ(dialogs.size(), 1u);
@@ -101,7 +100,6 @@ TEST_F(VerifyTest, Cases) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, c.message);
             EXPECT_EQ(boxes[0].kind, c.kind);
-            EXPECT_EQ(boxes[0].mode, MODE_INTERACTIVE);
             EXPECT_FALSE(boxes[0].wait_was_open);
         } else {
             EXPECT_TRUE(boxes.empty());
@@ -121,7 +119,7 @@ TEST_F(VerifyTest, NonBiosAreaOffersEveryFile) {
     area.flash = pattern_bytes(4096, 2);
     set_areas({area});
     screens_script().area_answers = {0};
-    verify_area();   // the dialog is cancelled
+    verify_area(ctx);   // the dialog is cancelled
     auto dialogs = screen_calls(ScreenOp::OPEN_FILE_DIALOG);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, "*.*");
@@ -152,7 +150,7 @@ TEST_F(VerifyTest, CancelsAndNoMemoryEndBeforeAnyRead) {
         op_memory().largest_block = c.largest_block;
         screens_script().area_answers = {c.area_answer};
         screens_script().open_answers = {{c.dialog_answer, "C:\\IMG.BIO"}};
-        verify_area();
+        verify_area(ctx);
         EXPECT_EQ(screen_call_count(ScreenOp::OPEN_FILE_DIALOG), c.dialogs);
         EXPECT_EQ(screen_call_count(ScreenOp::WAIT_OPEN), 0);
         auto messages = screen_messages();
@@ -170,7 +168,7 @@ TEST_F(VerifyTest, ReadFailureIsReported) {
     fake_flash().read_fails = true;
     screens_script().area_answers = {0};
     screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
-    verify_area();
+    verify_area(ctx);
     EXPECT_EQ(screen_messages(), std::vector<std::string>{text::READ_FAILED});
     EXPECT_FALSE(screens_script().wait_is_open);
 }

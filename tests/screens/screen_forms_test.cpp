@@ -161,8 +161,8 @@ TEST_F(ScreenForms, AreaMenuOverTheMainMenu) {
     AreaRecord areas[2] = {{1, 1024, 1, 1, 1, "System BIOS"},
                            {3, 1024, 1, 0, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"}};   // 24 characters
     AreaMenuForm form;
-    area_menu_fill(&form, 2, areas, AREA_MENU_UPDATE);
-    int16_t h = form_create(WIN_DIALOG, FORM_OPT_PINNED_HELP, area_menu_title(AREA_MENU_UPDATE),
+    area_menu_fill(&form, 2, areas, AREA_FOR_UPDATE);
+    int16_t h = form_create(WIN_DIALOG, FORM_OPT_PINNED_HELP, area_menu_title(AREA_FOR_UPDATE),
                             &form.section, nullptr);
     ASSERT_EQ(form_show(h), 0);
     DumpRect r = window_rect(h);
@@ -190,7 +190,7 @@ TEST_F(ScreenForms, AreaMenuOverTheMainMenu) {
         EXPECT_EQ(area_menu_answer(form, result), answer);
     }
     const std::pair<int16_t, const char*> titles[] = {
-        {AREA_MENU_VERIFY, "Verify FLASH Area"}, {AREA_MENU_SAVE, "Save FLASH Area"}, {7, "Update FLASH Area"}};
+        {AREA_FOR_VERIFY, "Verify FLASH Area"}, {AREA_FOR_SAVE, "Save FLASH Area"}, {7, "Update FLASH Area"}};
     for (auto& [mode, title] : titles) EXPECT_STREQ(area_menu_title(mode), title);
 }
 

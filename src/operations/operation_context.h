@@ -1,0 +1,42 @@
+#pragma once
+// What every operation is handed by the program that runs it: who answers its
+// questions, whether a person is there, the options of the command line that
+// change an update, and what the program does to the process on its behalf.
+#include <cstdint>
+#include <string>
+
+#include "operations/operation_prompts.h"
+
+// Interactive (a person answers) or automatic (the unattended update). The
+// BIOS programming routine takes the mode too.
+inline constexpr int16_t MODE_INTERACTIVE = 0;
+inline constexpr int16_t MODE_AUTOMATIC = 1;
+
+// The hold on the signals that would end the run while an update writes the
+// area, and the reset after an update of an area that needs a re-boot. A null
+// member does nothing.
+struct ProcessControl {
+    void (*write_hold_begin)();
+    void (*write_hold_end)();
+    void (*reset)();   // ends the run; returns only when it failed (or in tests)
+};
+
+struct OperationContext {
+    OperationPrompts* prompts = nullptr;
+    int16_t mode = MODE_INTERACTIVE;
+    bool force = false;          // an image the BIOS calls not meant for this system is taken
+    bool use_override = false;   // the automatic update loads the override table
+    std::string system_id;       // as the BIOS reported it, at most 4 characters
+    ProcessControl process{};
+};
+
+// The hold and the reset through the context.
+inline void op_write_hold_begin(const OperationContext& ctx) {
+    if (ctx.process.write_hold_begin) ctx.process.write_hold_begin();
+}
+inline void op_write_hold_end(const OperationContext& ctx) {
+    if (ctx.process.write_hold_end) ctx.process.write_hold_end();
+}
+inline void op_reset(const OperationContext& ctx) {
+    if (ctx.process.reset) ctx.process.reset();
+}

@@ -124,9 +124,11 @@ const ProcessControl PROCESS_CONTROL{flash_write_hold_begin, flash_write_hold_en
 // The context of every operation of this run, from the options and what the
 // start-up check learned.
 OperationContext operation_context(OperationPrompts* prompts, int16_t mode) {
+    static RunRecord run_record;   // one run per process
     const ProgramState& st = program_state();
     OperationContext ctx;
     ctx.prompts = prompts;
+    ctx.run = &run_record;
     ctx.mode = mode;
     ctx.force = st.force;
     ctx.use_override = st.use_override;

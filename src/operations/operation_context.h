@@ -21,8 +21,17 @@ struct ProcessControl {
     void (*reset)();   // ends the run; returns only when it failed (or in tests)
 };
 
+// What an update leaves for the later updates of the same run: once a BIOS check
+// has asked for the pre-reset call, every later update that ends in a reset makes
+// it too, whatever its own check said. Owned by whoever runs the operations, for
+// as long as the run lasts.
+struct RunRecord {
+    bool pre_reset_call = false;
+};
+
 struct OperationContext {
     OperationPrompts* prompts = nullptr;
+    RunRecord* run = nullptr;    // null: nothing is kept from one update to the next
     int16_t mode = MODE_INTERACTIVE;
     bool force = false;          // an image the BIOS calls not meant for this system is taken
     bool use_override = false;   // the automatic update loads the override table

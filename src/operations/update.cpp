@@ -50,7 +50,10 @@ void update_program(const OperationContext& ctx, const AreaRecord& area,
         const OperationContext& ctx;
         ~HoldEndsOnReturn() { op_write_hold_end(ctx); }
     } hold_ends{ctx};
-    if (!prepare_programming(ctx, image.data(), &run)) return;
+    const bool prepared = prepare_programming(ctx, image.data(), &run);
+    // The request holds for the rest of the run, even when this update stops.
+    if (run.pre_reset_call && ctx.run) ctx.run->pre_reset_call = true;
+    if (!prepared) return;
 
     const std::string directory = dos_directory_of(first_path);
     uint64_t programmed = 0;
@@ -87,7 +90,8 @@ void update_program(const OperationContext& ctx, const AreaRecord& area,
         return;
     }
     op_tell(ctx, BOX_MESSAGE, MSG_UPDATE_DONE_REBOOT);
-    if (run.pre_reset_call) routine_prepare_reset(run.routine.get(), run.routine.size);
+    if (run.pre_reset_call || (ctx.run && ctx.run->pre_reset_call))
+        routine_prepare_reset(run.routine.get(), run.routine.size);
     op_reset(ctx);
 }
 

@@ -140,6 +140,8 @@ void OperationsTest::SetUp() {
     dos_set_current_drive('C');
 
     ctx = test_context();
+    run_record = RunRecord{};
+    ctx.run = &run_record;
     area_table_reset();
     op_memory_reset();
     save_hooks_reset();

@@ -60,6 +60,7 @@ class OperationsTest : public ::testing::Test {
 protected:
     TempDir tmp;
     OperationContext ctx;   // test_context(), fresh for every test
+    RunRecord run_record;   // what ctx's updates keep for the rest of the run, fresh too
     std::string a_dir;   // host folder of A:
     std::string c_dir;   // host folder of C:
 

@@ -212,7 +212,10 @@ TEST_F(UpdateTest, Cases) {
 // The pre-reset request belongs to the update whose BIOS check made it: an
 // earlier update's request (here on an area without re-boot) is not called
 // before a later reset.
-TEST_F(UpdateTest, PreResetRequestIsThatUpdatesOwn) {
+// A BIOS check that asked for the pre-reset call keeps asking for the rest of the
+// run: a later update of a re-boot area makes the call (function 2) before its
+// reset even when its own check did not ask.
+TEST_F(UpdateTest, PreResetRequestHoldsForTheRestOfTheRun) {
     FakeArea plain;
     plain.flash = pattern_bytes(65536, 11);
     FakeArea reboot = plain;
@@ -220,13 +223,18 @@ TEST_F(UpdateTest, PreResetRequestIsThatUpdatesOwn) {
     set_areas({plain, reboot});
     write_files(c_dir, chain_files("IMG.BIO", 1, pattern_bytes(65536, 12)));
     struct Step {
+        const char* what;
         int16_t area;
         bool pre_reset;
         std::vector<int> functions;
     };
-    const Step steps[] = {{0, true, {0, 1}}, {1, false, {0, 1}}, {1, true, {0, 1, 2}}};
+    const Step steps[] = {
+        {"re-boot area, nothing asked yet", 1, false, {0, 1}},
+        {"plain area asks: no reset, no call", 0, true, {0, 1}},
+        {"re-boot area after the request", 1, false, {0, 1, 2}},
+    };
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.area);
+        SCOPED_TRACE(step.what);
         fake_flash().routine_calls.clear();
         fake_flash().pre_reset = step.pre_reset;
         screens_script().area_answers = {step.area};

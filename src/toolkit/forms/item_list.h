@@ -30,7 +30,8 @@ struct ListSign {
     int16_t row;
     bool marked;
 };
-constexpr int LIST_SIGNS_MAX = 2;
+// A step changes at most two signs; an activation one more before it is painted.
+constexpr int LIST_SIGNS_MAX = 4;
 
 // One activation of a list item. The bar row is the list's own; the window's
 // focus mark follows it when the list is painted.

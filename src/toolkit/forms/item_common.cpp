@@ -69,9 +69,11 @@ void item_paint_focus(const ItemContext& ctx) {
     focus_paint(ctx.window);
 }
 
-void item_mark_changed(ItemContext& ctx) {
-    ctx.rec->changed = -1;
-    ctx.desc->flags |= ITEM_FLAG_CHANGED;
+void item_mark_changed(ItemContext& ctx) { item_mark_changed(*ctx.rec, *ctx.desc); }
+
+void item_mark_changed(ItemRec& rec, ItemDesc& desc) {
+    rec.changed = -1;
+    desc.flags |= ITEM_FLAG_CHANGED;
 }
 
 bool item_ends_on_change(const ItemContext& ctx) {

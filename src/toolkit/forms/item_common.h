@@ -51,6 +51,7 @@ void item_paint_focus(const ItemContext& ctx);
 
 // The user changed the value: changed := -1 and the value changed flag (800h).
 void item_mark_changed(ItemContext& ctx);
+void item_mark_changed(ItemRec& rec, ItemDesc& desc);
 
 // A flag-20h item whose value changed returns before it reads another event.
 bool item_ends_on_change(const ItemContext& ctx);
@@ -75,6 +76,18 @@ enum class EditWait {
 // typing goes on there instead of over the character just typed.
 EditWait item_edit_wait(const ItemContext& ctx, bool read_only, int16_t row, int16_t cursor_column,
                         RunResult* result);
+
+// What one key did to an editing handler's state (text, number, date and
+// time items): the handler acts on it after painting what changed.
+enum class EditStep : uint8_t {
+    STAY,           // go on with the next event
+    BEEP,           // refused: one click, nothing changed
+    LEAVE,          // return with the key, the cursor at the first column
+    RETURN,         // return with the key, the cursor where it is
+    LEAVE_AS_TAB,   // auto-advance: the key becomes Tab, then return as the item's
+                    // own leave keys do
+    HELP,           // F1: the help window, then go on
+};
 
 // F1 on an item: with a help text and the help window not pinned, opens the
 // help window (it takes the input until it is closed); a window of kind 6

@@ -19,14 +19,6 @@
 
 namespace {
 
-struct DateTimeEditor {
-    int16_t row;
-    int16_t first_column;
-    int16_t last_column;   // the last column that holds a character of the text
-    int16_t cursor_column;
-    char text[VALUE_TIME_TEXT_SIZE];
-};
-
 int16_t position_of(const DateTimeEditor& ed) {
     return static_cast<int16_t>(ed.cursor_column - ed.first_column);
 }
@@ -35,11 +27,67 @@ bool digit_under_cursor(const DateTimeEditor& ed) {
     return value_is_digit(static_cast<unsigned char>(ed.text[position_of(ed)]));
 }
 
+EditStep apply_key(DateTimeEditor& ed, ItemRec& rec, ItemDesc& d, uint16_t key) {
+    const bool read_only = item_read_only(d);
+    switch (key) {
+    case KEY_ESC:
+    case KEY_TAB:
+    case KEY_SHIFT_TAB:
+    case KEY_ENTER:
+    case KEY_UP:
+    case KEY_DOWN:
+        return EditStep::RETURN;
+    case KEY_F1:
+        return EditStep::HELP;
+    case KEY_HOME:
+        ed.cursor_column = ed.first_column;
+        return EditStep::STAY;
+    case KEY_END:
+        ed.cursor_column = ed.last_column;
+        return EditStep::STAY;
+    case KEY_LEFT:
+        if (read_only || ed.cursor_column <= ed.first_column) return EditStep::RETURN;
+        ed.cursor_column--;
+        if (ed.cursor_column > ed.first_column && !digit_under_cursor(ed)) ed.cursor_column--;
+        return EditStep::STAY;
+    case KEY_RIGHT:
+        if (read_only || ed.cursor_column >= ed.last_column) return EditStep::RETURN;
+        ed.cursor_column++;
+        return EditStep::STAY;
+    default:
+        break;
+    }
+    if (key_char(key) == 0 || read_only) return EditStep::RETURN;
+    ItemValueRef ref = item_value_ref(d);
+    if (ed.cursor_column > ed.last_column || accepts_char(key, &ref) == 0) return EditStep::BEEP;
+    char digit = static_cast<char>(key_char(key));
+    ed.echo_column = ed.cursor_column;
+    ed.echo_char = digit;
+    ed.text[position_of(ed)] = digit;
+    ed.cursor_column++;
+    item_mark_changed(rec, d);
+    if (ed.cursor_column > ed.last_column && (d.flags & ITEM_FLAG_AUTO_ADVANCE) != 0)
+        return EditStep::LEAVE_AS_TAB;
+    return EditStep::STAY;
+}
+
 }  // namespace
+
+void date_time_rest_on_digit(DateTimeEditor& ed) {
+    while (ed.cursor_column < ed.last_column && !digit_under_cursor(ed)) ed.cursor_column++;
+}
+
+EditStep date_time_apply_key(DateTimeEditor& ed, ItemRec& rec, ItemDesc& d, uint16_t key) {
+    ed.echo_column = -1;
+    EditStep step = apply_key(ed, rec, d, key);
+    date_time_rest_on_digit(ed);
+    return step;
+}
 
 void run_date_time_item(int16_t window, RunResult* result) {
     ItemContext ctx{};
     if (!item_begin_value(window, ctx, result)) return;
+    ItemRec& rec = *ctx.rec;
     ItemDesc& d = *ctx.desc;
     const bool read_only = item_read_only(d);
     if (!read_only) cursor_show();
@@ -58,6 +106,7 @@ void run_date_time_item(int16_t window, RunResult* result) {
     ed.last_column = static_cast<int16_t>(place.column + columns - 1);
     ed.cursor_column = columns > 0 ? item_start_column(ed.row, ed.first_column, ed.last_column)
                                    : ed.first_column;
+    ed.echo_column = -1;
     if (item_take_focus_mark(ctx, place.row, place.column, 1, place.width)) item_paint_focus(ctx);
     if (columns <= 0) {
         item_pass_one_event(window, result);
@@ -65,58 +114,31 @@ void run_date_time_item(int16_t window, RunResult* result) {
     }
 
     WriteBack write_back(ref, ed.text);
+    date_time_rest_on_digit(ed);
     for (;;) {
         write_back.store();
-        // The cursor rests on digits only: past a separator it moves on.
-        while (ed.cursor_column < ed.last_column && !digit_under_cursor(ed)) ed.cursor_column++;
         const EditWait wait = item_edit_wait(ctx, read_only, ed.row, ed.cursor_column, result);
         if (wait == EditWait::AGAIN) continue;
         if (wait != EditWait::KEY) return;
-        uint16_t key = result->key;
-        switch (key) {
-        case KEY_ESC:
-        case KEY_TAB:
-        case KEY_SHIFT_TAB:
-        case KEY_ENTER:
-        case KEY_UP:
-        case KEY_DOWN:
-            return;
-        case KEY_F1:
-            item_help_key(ctx, result);
-            continue;
-        case KEY_HOME:
-            ed.cursor_column = ed.first_column;
-            continue;
-        case KEY_END:
-            ed.cursor_column = ed.last_column;
-            continue;
-        case KEY_LEFT:
-            if (read_only || ed.cursor_column <= ed.first_column) return;
-            ed.cursor_column--;
-            if (ed.cursor_column > ed.first_column && !digit_under_cursor(ed)) ed.cursor_column--;
-            continue;
-        case KEY_RIGHT:
-            if (read_only || ed.cursor_column >= ed.last_column) return;
-            ed.cursor_column++;
-            continue;
-        default:
-            break;
-        }
-        if (key_char(key) == 0 || read_only) return;
-        if (ed.cursor_column > ed.last_column || accepts_char(key, &ref) == 0) {
-            click();
-            continue;
-        }
-        char digit = static_cast<char>(key_char(key));
-        {
+        EditStep step = date_time_apply_key(ed, rec, d, result->key);
+        if (ed.echo_column >= 0) {
             HelpBracket bracket;
-            clip_put_text(&digit, 1, ed.row, ed.cursor_column, ctx.rec->focus_attribute);
+            clip_put_text(&ed.echo_char, 1, ed.row, ed.echo_column, rec.focus_attribute);
         }
-        ed.text[position_of(ed)] = digit;
-        ed.cursor_column++;
-        item_mark_changed(ctx);
-        if (ed.cursor_column > ed.last_column && (d.flags & ITEM_FLAG_AUTO_ADVANCE) != 0) {
+        switch (step) {
+        case EditStep::STAY:
+            break;
+        case EditStep::BEEP:
+            click();
+            break;
+        case EditStep::HELP:
+            item_help_key(ctx, result);
+            break;
+        case EditStep::LEAVE_AS_TAB:
             result->key = KEY_TAB;
+            return;
+        case EditStep::LEAVE:
+        case EditStep::RETURN:
             return;
         }
     }

@@ -25,16 +25,6 @@ namespace {
 constexpr uint8_t FIRST_NUMBER_CHAR = 0x2B;
 constexpr int16_t MOST_COLUMNS = NUMBER_TEXT_SIZE - 1;
 
-struct NumberEditor {
-    int16_t row;
-    int16_t first_column;
-    int16_t last_column;
-    int16_t width;           // columns edited: the value width, at most 21
-    int16_t cursor_column;
-    int16_t position;
-    char text[NUMBER_TEXT_SIZE];
-};
-
 int16_t length_of(const NumberEditor& ed) {
     return static_cast<int16_t>(strnlen(ed.text, NUMBER_TEXT_SIZE - 1));
 }
@@ -47,18 +37,104 @@ void remove_at(NumberEditor& ed, int16_t p, int16_t end) {
     ed.text[end - 1] = '\0';
 }
 
-void draw(const NumberEditor& ed, const ItemContext& ctx) {
+EditStep type_key(NumberEditor& ed, ItemRec& rec, ItemDesc& d, uint16_t key) {
+    if (key_char(key) < FIRST_NUMBER_CHAR) return EditStep::LEAVE;
+    if (item_read_only(d)) return EditStep::RETURN;
+    ItemValueRef ref = item_value_ref(d);
+    if (ed.cursor_column > ed.last_column || accepts_char(key, &ref) == 0) return EditStep::BEEP;
+    const bool insert = screen_config().insert_flag != 0;
+    if (insert) {
+        int16_t length = length_of(ed);
+        if (length >= ed.width || length >= MOST_COLUMNS) return EditStep::BEEP;
+        std::memmove(ed.text + ed.position + 1, ed.text + ed.position,
+                     static_cast<size_t>(length - ed.position + 1));
+        ed.redraw = true;
+    }
+    if (ed.text[ed.position] == '\0') ed.text[ed.position + 1] = '\0';
+    ed.text[ed.position] = static_cast<char>(key_char(key));
+    if (!insert) {
+        ed.echo_column = ed.cursor_column;
+        ed.echo_char = shown_char(&ref, key);
+    }
+    ed.position++;
+    ed.cursor_column++;
+    item_mark_changed(rec, d);
+    if (ed.cursor_column > ed.last_column && (d.flags & ITEM_FLAG_AUTO_ADVANCE) != 0)
+        return EditStep::LEAVE_AS_TAB;
+    return EditStep::STAY;
+}
+
+// The text in the focus colour over the edited columns.
+void draw_editor_text(const NumberEditor& ed, const ItemRec& rec, const ItemDesc& d) {
     HelpBracket bracket;
-    draw_text_value(ed.row, ed.first_column, *ctx.desc, ed.text, ed.width, ctx.rec->focus_attribute);
+    draw_text_value(ed.row, ed.first_column, d, ed.text, ed.width, rec.focus_attribute);
 }
 
 void leave(const NumberEditor& ed) { cursor_move(ed.row, ed.first_column); }
 
 }  // namespace
 
+EditStep number_apply_key(NumberEditor& ed, ItemRec& rec, ItemDesc& d, uint16_t key) {
+    ed.echo_column = -1;
+    const bool read_only = item_read_only(d);
+    switch (key) {
+    case KEY_ESC:
+    case KEY_TAB:
+    case KEY_SHIFT_TAB:
+    case KEY_ENTER:
+    case KEY_UP:
+    case KEY_DOWN:
+        return EditStep::LEAVE;
+    case KEY_BACKSPACE:
+        if (!read_only && ed.cursor_column > ed.first_column) {
+            ed.cursor_column--;
+            ed.position--;
+            remove_at(ed, ed.position, ed.width);
+            ed.redraw = true;
+            item_mark_changed(rec, d);
+        }
+        return EditStep::STAY;
+    case KEY_DEL:
+        if (!read_only && ed.text[ed.position] != '\0' && ed.position < ed.width) {
+            remove_at(ed, ed.position, ed.width);
+            ed.redraw = true;
+            item_mark_changed(rec, d);
+        }
+        return EditStep::STAY;
+    case KEY_LEFT:
+        if (!read_only && ed.cursor_column > ed.first_column) {
+            ed.cursor_column--;
+            ed.position--;
+        }
+        return EditStep::STAY;
+    case KEY_RIGHT:
+        if (!read_only && ed.cursor_column < ed.last_column && ed.text[ed.position] != '\0') {
+            ed.cursor_column++;
+            ed.position++;
+        }
+        return EditStep::STAY;
+    case KEY_HOME:
+        ed.cursor_column = ed.first_column;
+        ed.position = 0;
+        return EditStep::STAY;
+    case KEY_END:
+        ed.position = std::min(length_of(ed), ed.width);
+        ed.cursor_column = static_cast<int16_t>(ed.first_column + ed.position);
+        return EditStep::STAY;
+    case KEY_INS:
+        toggle_insert();
+        return EditStep::STAY;
+    case KEY_F1:
+        return EditStep::HELP;
+    default:
+        return type_key(ed, rec, d, key);
+    }
+}
+
 void run_number_item(int16_t window, RunResult* result) {
     ItemContext ctx{};
     if (!item_begin_value(window, ctx, result)) return;
+    ItemRec& rec = *ctx.rec;
     ItemDesc& d = *ctx.desc;
     const bool read_only = item_read_only(d);
     if (!read_only) cursor_show();
@@ -68,6 +144,7 @@ void run_number_item(int16_t window, RunResult* result) {
     ed.first_column = place.column;
     ed.width = static_cast<int16_t>(std::clamp<int>(place.width, 0, MOST_COLUMNS));
     ed.last_column = static_cast<int16_t>(place.column + ed.width - 1);
+    ed.echo_column = -1;
     ItemValueRef ref = item_value_ref(d);
     format_value(&ref, ed.text);
     // The cursor starts where the user clicked, but never beyond the end of the
@@ -84,93 +161,30 @@ void run_number_item(int16_t window, RunResult* result) {
         if (wait == EditWait::AGAIN) continue;
         if (wait == EditWait::EVENT) leave(ed);
         if (wait != EditWait::KEY) return;
-        uint16_t key = result->key;
-        int16_t length = length_of(ed);
-        switch (key) {
-        case KEY_ESC:
-        case KEY_TAB:
-        case KEY_SHIFT_TAB:
-        case KEY_ENTER:
-        case KEY_UP:
-        case KEY_DOWN:
-            leave(ed);
-            return;
-        case KEY_BACKSPACE:
-            if (!read_only && ed.cursor_column > ed.first_column) {
-                ed.cursor_column--;
-                ed.position--;
-                remove_at(ed, ed.position, ed.width);
-                draw(ed, ctx);
-                item_mark_changed(ctx);
-            }
-            continue;
-        case KEY_DEL:
-            if (!read_only && ed.text[ed.position] != '\0' && ed.position < ed.width) {
-                remove_at(ed, ed.position, ed.width);
-                draw(ed, ctx);
-                item_mark_changed(ctx);
-            }
-            continue;
-        case KEY_LEFT:
-            if (!read_only && ed.cursor_column > ed.first_column) {
-                ed.cursor_column--;
-                ed.position--;
-            }
-            continue;
-        case KEY_RIGHT:
-            if (!read_only && ed.cursor_column < ed.last_column && ed.text[ed.position] != '\0') {
-                ed.cursor_column++;
-                ed.position++;
-            }
-            continue;
-        case KEY_HOME:
-            ed.cursor_column = ed.first_column;
-            ed.position = 0;
-            continue;
-        case KEY_END:
-            ed.position = std::min(length, ed.width);
-            ed.cursor_column = static_cast<int16_t>(ed.first_column + ed.position);
-            continue;
-        case KEY_INS:
-            toggle_insert();
-            continue;
-        case KEY_F1:
-            item_help_key(ctx, result);
-            continue;
-        default:
-            break;
-        }
-        if (key_char(key) < FIRST_NUMBER_CHAR) {
-            leave(ed);
-            return;
-        }
-        if (read_only) return;
-        if (ed.cursor_column > ed.last_column || accepts_char(key, &ref) == 0) {
-            click();
-            continue;
-        }
-        if (screen_config().insert_flag != 0) {
-            if (length >= ed.width || length >= MOST_COLUMNS) {
-                click();
-                continue;
-            }
-            std::memmove(ed.text + ed.position + 1, ed.text + ed.position,
-                         static_cast<size_t>(length - ed.position + 1));
-        }
-        if (ed.text[ed.position] == '\0') ed.text[ed.position + 1] = '\0';
-        ed.text[ed.position] = static_cast<char>(key_char(key));
-        if (screen_config().insert_flag != 0) {
-            draw(ed, ctx);
-        } else {
+        EditStep step = number_apply_key(ed, rec, d, result->key);
+        if (ed.redraw) {
+            draw_editor_text(ed, rec, d);
+            ed.redraw = false;
+        } else if (ed.echo_column >= 0) {
             HelpBracket bracket;
-            char shown = shown_char(&ref, key);
-            clip_put_text(&shown, 1, ed.row, ed.cursor_column, ctx.rec->focus_attribute);
+            clip_put_text(&ed.echo_char, 1, ed.row, ed.echo_column, rec.focus_attribute);
         }
-        ed.position++;
-        ed.cursor_column++;
-        item_mark_changed(ctx);
-        if (ed.cursor_column > ed.last_column && (d.flags & ITEM_FLAG_AUTO_ADVANCE) != 0) {
+        switch (step) {
+        case EditStep::STAY:
+            break;
+        case EditStep::BEEP:
+            click();
+            break;
+        case EditStep::HELP:
+            item_help_key(ctx, result);
+            break;
+        case EditStep::RETURN:
+            return;
+        case EditStep::LEAVE_AS_TAB:
             result->key = KEY_TAB;
+            leave(ed);
+            return;
+        case EditStep::LEAVE:
             leave(ed);
             return;
         }

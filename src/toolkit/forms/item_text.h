@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/forms/form_desc.h"
+#include "toolkit/forms/item_common.h"
 #include "toolkit/forms/window_rec.h"
 #include "toolkit/terminal/input/events.h"
 
@@ -20,15 +21,6 @@ struct TextEditor {
     int16_t echo_column;     // >= 0: only this cell changed (a typed character)
     char echo_char;          // what that cell shows
     bool screen_window;      // the form is a WIN_SCREEN window (Alt alone leaves it)
-};
-
-enum class EditStep : uint8_t {
-    STAY,           // go on with the next event
-    BEEP,           // refused: one click, nothing changed
-    LEAVE,          // return with the key, the cursor at the first column
-    RETURN,         // return with the key, the cursor where it is
-    LEAVE_AS_TAB,   // auto-advance: the key becomes Tab, then leave
-    HELP,           // F1: the help window, then go on
 };
 
 // The text in the buffer as the editor may use it: a buffer whose text has no

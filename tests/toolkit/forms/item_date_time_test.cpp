@@ -2,10 +2,12 @@
 // check, the live clock, and templates longer than the field.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "items_fixture.h"
+#include "toolkit/forms/item_date_time.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/cursor.h"
@@ -155,6 +157,55 @@ TEST_F(DateTimeItem, ShortTemplateLeavesNoGapToType) {
     run();
     EXPECT_EQ(d.day, 12);
     EXPECT_EQ(beeps(), 1);
+}
+
+// One key on the editor's state: the text, the cursor (which then rests on a
+// digit), the one cell a typed digit changes and the changed marks, with no
+// cell of the screen touched.
+TEST_F(DateTimeItem, KeyStepChangesTheEditorAndDrawsNothing) {
+    struct Case {
+        const char* name;
+        int cursor;          // offset in the field
+        uint32_t flags;
+        uint16_t key;
+        const char* after;
+        int cursor_after;
+        EditStep step;
+        int echo;            // offset of the cell to draw, -1 none
+    };
+    const Case cases[] = {
+        {"a digit over the day", 0, 0, key_of('7'), "75.01.1993", 1, EditStep::STAY, 0},
+        {"a digit before a separator rests past it", 1, 0, key_of('7'), "07.01.1993", 3, EditStep::STAY, 1},
+        {"Left steps over a separator", 3, 0, KEY_LEFT, "05.01.1993", 1, EditStep::STAY, -1},
+        {"End", 0, 0, KEY_END, "05.01.1993", 9, EditStep::STAY, -1},
+        {"Right at the last column", 9, 0, KEY_RIGHT, "05.01.1993", 9, EditStep::RETURN, -1},
+        {"a letter", 0, 0, key_of('x'), "05.01.1993", 0, EditStep::BEEP, -1},
+        {"Tab", 4, 0, KEY_TAB, "05.01.1993", 4, EditStep::RETURN, -1},
+        {"a digit in a read-only field", 0, ITEM_FLAG_READ_ONLY, key_of('1'), "05.01.1993", 0, EditStep::RETURN, -1},
+        {"the last digit with auto-advance", 9, ITEM_FLAG_AUTO_ADVANCE, key_of('4'), "05.01.1994", 10,
+         EditStep::LEAVE_AS_TAB, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        DateValue d{5, 1, 1993};
+        ItemDesc desc{.type = ITEM_DATE, .value = &d, .data = "D.M.Y", .flags = c.flags};
+        ItemRec rec{};
+        DateTimeEditor ed{};
+        ed.row = 5;
+        ed.first_column = 10;
+        ed.last_column = 19;
+        ed.cursor_column = static_cast<int16_t>(10 + c.cursor);
+        std::strcpy(ed.text, "05.01.1993");
+        const std::vector<ScreenCell> before = screen_cells();
+        EXPECT_EQ(date_time_apply_key(ed, rec, desc, c.key), c.step);
+        EXPECT_STREQ(ed.text, c.after);
+        EXPECT_EQ(ed.cursor_column - 10, c.cursor_after);
+        EXPECT_EQ(ed.echo_column < 0 ? -1 : ed.echo_column - 10, c.echo);
+        EXPECT_EQ(rec.changed == -1, c.echo >= 0);
+        EXPECT_EQ(d.day, 5) << "the caller's value is written back by the handler, not the step";
+        EXPECT_TRUE(screen_cells() == before);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "items_fixture.h"
 #include "toolkit/forms/form_codes.h"
 #include "toolkit/forms/hit_test.h"
+#include "toolkit/forms/item_list.h"
 #include "toolkit/forms/item_table.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/input/keys.h"
@@ -421,6 +422,80 @@ TEST_F(ListUnderHelp, HelpWindowStaysOnTopWhileTheListRedraws) {
     EXPECT_EQ(screen_row(3, 22, 1), "╔");
     EXPECT_EQ(screen_row(10, 22, 1), "║") << "the box is drawn over the scrolled lines";
     EXPECT_EQ(screen_row(10, 5, 7), "entry 2") << "left of the box the list shows its new lines";
+}
+
+// One key or arrow click on the list's state, from a fresh activation: the
+// bar, the first entry, the selection, the end code and whether the whole list
+// has to be drawn again, with no cell of the screen touched (the handler paints
+// from this state afterwards).
+TEST_F(ListItem, StepChangesTheListAndDrawsNothing) {
+    const char* const TEN = "~alpha\n~beta\n~gamma\n~delta\n~epsilon\n~zeta\n~eta\n~theta\n~iota\n~kappa";
+    struct Case {
+        const char* name;
+        int16_t selected;
+        uint32_t flags;
+        uint16_t key;        // 0: the mouse event `hit`
+        int16_t hit;
+        ListStep step;
+        int bar_line;
+        int16_t first;
+        int16_t selected_after;
+        bool redraw;
+        int16_t code;
+    };
+    const Case cases[] = {
+        {"Down inside the lines", 0, 0, KEY_DOWN, 0, ListStep::STAY, 1, 0, 1, false, 0},
+        {"Down on the last line scrolls", 3, 0, KEY_DOWN, 0, ListStep::STAY, 3, 1, 4, true, 0},
+        {"Up at the first entry", 0, 0, KEY_UP, 0, ListStep::STAY, 0, 0, 0, false, 0},
+        {"Up at the first entry with edges", 0, ITEM_FLAG_LIST_EDGES, KEY_UP, 0, ListStep::LEAVE, 0, 0, 0, false,
+         END_LIST_EDGE},
+        {"End", 0, 0, KEY_END, 0, ListStep::STAY, 3, 6, 9, true, 0},
+        {"PgDn", 0, 0, KEY_PGDN, 0, ListStep::STAY, 0, 3, 3, true, 0},
+        {"a hot key in view", 0, 0, key_of('g'), 0, ListStep::LEAVE, 2, 0, 2, false, 0},
+        {"a hot key below the lines", 0, 0, key_of('t'), 0, ListStep::LEAVE, 3, 4, 7, true, 0},
+        {"the down arrow", 0, 0, 0, HIT_LIST_DOWN, ListStep::STAY, 0, 1, 1, true, 0},
+        {"the up arrow at the top with edges", 0, ITEM_FLAG_LIST_EDGES, 0, HIT_LIST_UP, ListStep::LEAVE, 0, 0, 0,
+         false, END_LIST_UP_ARROW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        selected = c.selected;
+        ItemDesc list{.type = ITEM_LIST, .display_width = 10, .length = 4, .value = &selected, .data = TEN,
+                      .flags = c.flags};
+        show({&list});
+        focus(0);
+        const std::vector<ScreenCell> before = screen_cells();
+        RunResult result{};
+        ListState l{};
+        ASSERT_TRUE(list_begin(handle, l, &result));
+        EXPECT_FALSE(l.redraw);
+        ListStep step = c.key != 0 ? list_apply_key(l, c.key) : list_apply_mouse(l, c.hit);
+        EXPECT_EQ(step, c.step);
+        EXPECT_EQ(l.bar - place(0).row - 1, c.bar_line);
+        EXPECT_EQ(rec(0).first_entry, c.first);
+        EXPECT_EQ(selected, c.selected_after);
+        EXPECT_EQ(l.redraw, c.redraw);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_TRUE(screen_cells() == before);
+    }
+}
+
+// A list entered after its caller moved the selection below the lines
+// scrolls it into view in its state; the whole list is left to be drawn.
+TEST_F(ListItem, BeginBringsTheSelectionIntoViewWithoutDrawing) {
+    ItemDesc list{.type = ITEM_LIST, .display_width = 6, .length = 3, .value = &selected, .data = FIVE};
+    show({&list});
+    focus(0);
+    selected = 4;
+    const std::vector<ScreenCell> before = screen_cells();
+    RunResult result{};
+    ListState l{};
+    ASSERT_TRUE(list_begin(handle, l, &result));
+    EXPECT_EQ(l.bar - place(0).row - 1, 2);
+    EXPECT_EQ(rec(0).first_entry, 2);
+    EXPECT_TRUE(l.redraw);
+    EXPECT_TRUE(screen_cells() == before);
 }
 
 }  // namespace

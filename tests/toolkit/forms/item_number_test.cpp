@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "items_fixture.h"
+#include "toolkit/forms/item_number.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/screen_config.h"
@@ -149,6 +150,68 @@ TEST_F(NumberItem, FieldWiderThanTheEditBufferIsEditedOverItsFirstColumns) {
     run();
     // 21 ones typed, the rest refused; the value keeps its low 32 bits.
     EXPECT_EQ(beeps(), 9);
+}
+
+// One key on the editor's state: the text, the cursor, what the painting has
+// to draw (one echoed cell or the whole text) and the changed marks, with no
+// cell of the screen touched.
+TEST_F(NumberItem, KeyStepChangesTheEditorAndDrawsNothing) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int cursor;          // offset in the field
+        bool insert;
+        uint32_t flags;
+        uint16_t key;
+        const char* after;
+        int cursor_after;
+        EditStep step;
+        bool redraw;
+        int echo;            // offset of the one cell to draw, -1 none
+        bool changed;
+    };
+    const Case cases[] = {
+        {"a digit typed over shows in its cell", "123", 1, false, 0, key_of('9'), "193", 2, EditStep::STAY, false, 1,
+         true},
+        {"a digit typed in moves the rest", "123", 1, true, 0, key_of('9'), "1923", 2, EditStep::STAY, true, -1, true},
+        {"Backspace", "123", 2, false, 0, KEY_BACKSPACE, "13", 1, EditStep::STAY, true, -1, true},
+        {"Del after the text", "123", 3, false, 0, KEY_DEL, "123", 3, EditStep::STAY, false, -1, false},
+        {"End", "123", 0, false, 0, KEY_END, "123", 3, EditStep::STAY, false, -1, false},
+        {"a letter in a decimal field", "123", 0, false, 0, key_of('a'), "123", 0, EditStep::BEEP, false, -1, false},
+        {"a blank", "123", 0, false, 0, key_of(' '), "123", 0, EditStep::LEAVE, false, -1, false},
+        {"a digit in a read-only field", "123", 0, false, ITEM_FLAG_READ_ONLY, key_of('5'), "123", 0, EditStep::RETURN,
+         false, -1, false},
+        {"the last column with auto-advance", "12345", 5, false, ITEM_FLAG_AUTO_ADVANCE, key_of('6'), "123456", 6,
+         EditStep::LEAVE_AS_TAB, false, 5, true},
+        {"F1", "123", 0, false, 0, KEY_F1, "123", 0, EditStep::HELP, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        set_insert_flag(c.insert ? -1 : 0);
+        int16_t value = 0;
+        ItemDesc desc{.type = ITEM_INT, .length = 6, .value = &value, .flags = c.flags};
+        ItemRec rec{};
+        NumberEditor ed{};
+        ed.row = 5;
+        ed.first_column = 10;
+        ed.width = 6;
+        ed.last_column = 15;
+        ed.cursor_column = static_cast<int16_t>(10 + c.cursor);
+        ed.position = static_cast<int16_t>(c.cursor);
+        std::strcpy(ed.text, c.text);
+        const std::vector<ScreenCell> before = screen_cells();
+        EXPECT_EQ(number_apply_key(ed, rec, desc, c.key), c.step);
+        EXPECT_STREQ(ed.text, c.after);
+        EXPECT_EQ(ed.cursor_column - 10, c.cursor_after);
+        EXPECT_EQ(ed.position, c.cursor_after);
+        EXPECT_EQ(ed.redraw, c.redraw);
+        EXPECT_EQ(ed.echo_column < 0 ? -1 : ed.echo_column - 10, c.echo);
+        EXPECT_EQ(rec.changed == -1, c.changed);
+        EXPECT_EQ((desc.flags & ITEM_FLAG_CHANGED) != 0, c.changed);
+        EXPECT_EQ(value, 0) << "the caller's value is written back by the handler, not the step";
+        EXPECT_TRUE(screen_cells() == before);
+    }
 }
 
 }  // namespace

@@ -92,6 +92,12 @@ std::string ItemsTest::value_colours(int16_t i, int row) const {
     return screen_dump_attrs(legend, DumpRect{r.row + row, r.column, 1, r.width})[0];
 }
 
+std::vector<ScreenCell> ItemsTest::screen_cells() {
+    std::vector<ScreenCell> cells(video_cell_count());
+    for (int i = 0; i < video_cell_count(); ++i) cells[i] = video_load(i);
+    return cells;
+}
+
 std::pair<int, int> ItemsTest::cursor() {
     uint16_t at = cursor_get_position();
     return {at >> 8, at & 0xFF};

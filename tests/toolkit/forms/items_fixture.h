@@ -11,6 +11,7 @@
 #include "support/forms_fixture.h"
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/forms/item_geometry.h"
+#include "toolkit/terminal/screen/video_buffer.h"
 
 class ItemsTest : public FormsTest {
 protected:
@@ -43,6 +44,8 @@ protected:
     std::string value_colours(int16_t i, int row = 0) const;
     // Screen text of one row from a column.
     static std::string screen_row(int row, int column, int width);
+    // Every cell of the screen, to show that a step drew nothing.
+    static std::vector<ScreenCell> screen_cells();
     // Cursor (row, column) now.
     static std::pair<int, int> cursor();
     // Beeps (the 50 Hz click) sounded since the test began.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "bios/image_judgement.h"
+#include "bios/machine_answers.h"
 #include "bios/machine_files.h"
 #include "bios/routine_text.h"
 
@@ -75,14 +76,7 @@ FlashRegs do_get_area(void* ctx, uint8_t number, uint8_t* d) {
     EmulatedMachine& m = self(ctx);
     if (number == 0 || number > m.config.areas.size() || number == m.config.get_area_fails_at)
         return CARRY_FAIL;
-    const MachineArea& a = m.config.areas[number - 1u];
-    std::memset(d, 0, AREA_DESCRIPTOR_SIZE);
-    d[0] = a.type;
-    le32_put(d + 1, a.size);
-    d[5] = a.available ? 1 : 0;
-    d[6] = a.reboot ? 1 : 0;
-    d[7] = a.whole_image ? 1 : 0;
-    std::memcpy(d + 8, a.name.data(), a.name.size());
+    machine_area_descriptor(m.config.areas[number - 1u], d);
     return FlashRegs{};
 }
 
@@ -100,11 +94,7 @@ FlashRegs do_check_image(void* ctx, uint8_t* routine, size_t capacity, const uin
     const MachineConfig& c = m.config;
     const FlashFileHeader& h = *header_of(image);
     int idx = find_area(c, h.image_type, h.area_name);
-    // The routine is copied whatever the answer: the program stops on a refusal
-    // anyway, and the force flag can only go on past a status 1 with a routine
-    // that works.
-    const std::string text = routine_text("bios");
-    if (routine) std::memcpy(routine, text.data(), text.size() < capacity ? text.size() : capacity);
+    machine_copy_routine(routine, capacity);
     FlashRegs r{};
     if (c.check_carry) {
         r.carry = true;
@@ -117,21 +107,15 @@ FlashRegs do_check_image(void* ctx, uint8_t* routine, size_t capacity, const uin
         r.dx = c.pre_reset_call ? 0xFFFF : 0;
     }
     uint16_t seen = (r.carry && r.ah == 0) ? 1 : r.ah;
-    log_line(m, "check area=" + std::to_string(idx + 1) + " status=" + std::to_string(seen) +
-                    " reserve_kb=" + std::to_string(r.bx) + " pre_reset=" + (r.dx == 0xFFFF ? "yes" : "no"));
+    log_line(m, machine_check_line(idx, seen, r));
     return r;
 }
 
 FlashRegs do_get_system(void* ctx) {
     const MachineConfig& c = self(ctx).config;
-    FlashRegs r{};
     if (c.system_info == SystemInfoFault::CARRY) return FlashRegs{true, 0x86, 0, 0, 0, 0, 0};
+    FlashRegs r = machine_system_info(c);
     if (c.system_info == SystemInfoFault::STATUS) r.ah = 0x86;
-    r.al = c.interface_version;
-    r.cl = c.id_length_code;
-    r.ch = c.automatic_request;
-    r.bx = uint16_t(uint8_t(c.id[0]) | uint8_t(c.id[1]) << 8);
-    r.dx = uint16_t(uint8_t(c.id[2]) | uint8_t(c.id[3]) << 8);
     return r;
 }
 

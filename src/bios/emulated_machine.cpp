@@ -216,15 +216,8 @@ std::string machine_log_path(const EmulatedMachine& m) { return m.folder + "/eve
 
 bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& error) {
     machine_close(m);
+    if (!machine_folder_present(folder, error)) return false;
     struct stat st{};
-    if (stat(folder.c_str(), &st) != 0) {
-        error = folder + ": no machine folder there (" + std::strerror(errno) + ")";
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        error = folder + ": no machine folder there (not a directory)";
-        return false;
-    }
     MachineConfig config;
     std::string toml_path = folder + "/machine.toml";
     if (!load_machine_config(toml_path, config, error)) return false;

@@ -49,3 +49,16 @@ int open_machine_file(const std::string& path, int flags, const char* verb, std:
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
+
+bool machine_folder_present(const std::string& folder, std::string& error) {
+    struct stat st{};
+    if (stat(folder.c_str(), &st) != 0) {
+        error = folder + ": no machine folder there (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = folder + ": no machine folder there (not a directory)";
+        return false;
+    }
+    return true;
+}

@@ -51,15 +51,8 @@ MachineLock::~MachineLock() { machine_lock_release(*this); }
 
 bool machine_lock_take(const std::string& folder, MachineLock& lock, std::string& error) {
     machine_lock_release(lock);
+    if (!machine_folder_present(folder, error)) return false;
     struct stat st{};
-    if (stat(folder.c_str(), &st) != 0) {
-        error = folder + ": no machine folder there (" + std::strerror(errno) + ")";
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        error = folder + ": no machine folder there (not a directory)";
-        return false;
-    }
     const std::string path = folder + "/" + MACHINE_LOCK_FILE;
     for (int attempt = 0; attempt < OPEN_TRIES; ++attempt) {
         const bool existed = lstat(path.c_str(), &st) == 0;

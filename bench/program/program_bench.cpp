@@ -16,7 +16,10 @@
 //   5. an idle MAIN MENU over five seconds: wake-ups (voluntary context
 //      switches) and bytes written (limit 0 each);
 //   6. wake-ups for 100 mouse moves with no button held over the MAIN MENU
-//      (limit 0: the terminal reports motion only while a button is held).
+//      (limit 0: the terminal reports motion only while a button is held);
+//   7. the time from a key on the title picture to the first byte the program
+//      writes after it, beside the same on the text title screen (/m), the
+//      best of five runs each (limit: within 2 ms of each other).
 // Prints one line per figure; exits 1 when a figure is past its limit. With
 // BENCH_SHOW set it also prints the bytes of the Down.
 #include <fcntl.h>
@@ -128,6 +131,29 @@ bool to_main_menu(E2eSession& s, bool picture) {
     return true;
 }
 
+// The best of five runs of the time from Enter on the title screen (the
+// picture, or the text one) to the first byte the program writes after it.
+double key_to_first_byte_ms(const E2eLaunch& launch, bool picture) {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        E2eSession s(launch);
+        if (picture) {
+            if (!s.wait_until([&] { return s.screen_text().find_first_not_of(" \n") != std::string::npos; }))
+                return -1;
+        } else if (!s.wait_for_text("<Enter> to continue")) {
+            return -1;
+        }
+        settle(s);
+        const size_t before = s.transcript().size();
+        const auto key = Clock::now();
+        s.type_key(VTERM_KEY_ENTER);
+        while (s.transcript().size() == before && ms_since(key) < 5000) s.pump(std::chrono::milliseconds(100));
+        best = std::min(best, ms_since(key));
+        if (!s.wait_for_text("<Enter> to verify a FLASH memory area")) return -1;
+    }
+    return best;
+}
+
 // The median Private_Dirty of five runs of a launch, read once `ready` holds.
 long median_private_dirty(const E2eLaunch& launch, const std::function<bool(E2eSession&)>& ready) {
     std::vector<long> kb;
@@ -213,6 +239,12 @@ int main() {
     }
     std::printf("\n");
     within &= dirty_picture > 0 && dirty_picture <= 460 && dirty_mono > 0 && dirty_mono <= 460;
+    const double key_picture_ms = key_to_first_byte_ms(colour, true);
+    const double key_text_ms = key_to_first_byte_ms(mono, false);
+    std::printf("a key on the title screen to the first byte after it: %.2f ms on the picture, %.2f ms on "
+                "the text title; limit: within 2 ms\n", key_picture_ms, key_text_ms);
+    within &= key_picture_ms >= 0 && key_text_ms >= 0 && key_picture_ms - key_text_ms <= 2.0 &&
+              key_text_ms - key_picture_ms <= 2.0;
 
     // Colour this time (no /m): the picture title screen, then one key.
     E2eSession s(colour);

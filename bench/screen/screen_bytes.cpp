@@ -11,8 +11,8 @@
 #include "toolkit/terminal/screen/frame_chars.h"
 #include "toolkit/terminal/tty/presenter.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_output.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_output.h"
+#include "toolkit/terminal/display/screen_setup.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <iterator>
 
 #include "bios/machine_events.h"
-#include "toolkit/terminal/time/speaker.h"
+#include "toolkit/terminal/tty/speaker.h"
 #include "toolkit/terminal/tty/ending_signals.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 

@@ -1,13 +1,12 @@
 // The splash: the decision between the picture and the text title screen, the
-// picture shown on the alternate screen of /dev/tty until a key comes, and the
-// text title screen. The terminal device layer keeps the saved modes and gives
-// the terminal back on an ending signal while either screen waits.
+// picture drawn through the terminal layer until a key comes, and the text
+// title screen. The terminal layer is taken over for the picture and kept for
+// the screens that follow; it gives the terminal back on an ending signal
+// while either screen waits.
 #include "screens/splash_screen.h"
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,18 +17,14 @@
 #include "screens/ui_frame.h"
 #include "screens/pcx_image.h"
 #include "screens/splash_lookup.h"
+#include "toolkit/terminal/input/keyboard.h"
+#include "toolkit/terminal/tty/terminal_io.h"
 #include "toolkit/terminal/tty/tty.h"
 
 extern char** environ;
 
 namespace {
 
-// The rest of a key sent as a sequence arrives within this time.
-constexpr int KEY_SEQUENCE_MS = 30;
-// Input kept while one key is read in full; longer bursts are cut there.
-constexpr size_t KEY_INPUT_MAX = 4096;
-
-constexpr const char* PICTURE_SCREEN_ON = "\x1b[?1049h\x1b[?25l\x1b[2J";
 constexpr const char* CLEAR_SCREEN = "\x1b[2J";
 constexpr const char* KITTY_DELETE_IMAGES = "\x1b_Ga=d\x1b\\";
 
@@ -50,16 +45,13 @@ std::string cursor_to(int row, int column) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
+// For the pipe from the planning child.
 void write_all(int fd, const std::string& bytes) {
     const char* p = bytes.data();
     size_t n = bytes.size();
     while (n > 0) {
         ssize_t written = write(fd, p, n);
-        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
-            if (errno == EAGAIN) {
-                pollfd out{fd, POLLOUT, 0};
-                poll(&out, 1, 100);
-            }
+        if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
@@ -67,60 +59,6 @@ void write_all(int fd, const std::string& bytes) {
         }
         p += written;
         n -= static_cast<size_t>(written);
-    }
-}
-
-// Appends what arrives within KEY_SEQUENCE_MS of the last byte.
-void read_rest(int fd, std::string& input) {
-    char buffer[256];
-    while (input.size() < KEY_INPUT_MAX) {
-        pollfd in{fd, POLLIN, 0};
-        int ready = poll(&in, 1, KEY_SEQUENCE_MS);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0 || (in.revents & POLLIN) == 0) {
-            return;
-        }
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return;
-        }
-        input.append(buffer, static_cast<size_t>(got));
-    }
-}
-
-// Sleeps in poll until one key has been read in full. A terminal that hangs up
-// or fails ends the wait too.
-void wait_for_key(int fd) {
-    char buffer[256];
-    for (;;) {
-        pollfd in{fd, POLLIN, 0};
-        int ready = poll(&in, 1, -1);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if ((in.revents & POLLIN) == 0) {
-            return;
-        }
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return;
-        }
-        std::string input(buffer, static_cast<size_t>(got));
-        read_rest(fd, input);
-        if (splash_input_is_key(input)) {
-            return;
-        }
     }
 }
 
@@ -169,27 +107,23 @@ bool decode_plan(const std::string& in, SplashPlan& plan) {
            take_field(in, at, plan.hide) && at == in.size();
 }
 
-// The facts splash_plan needs about the terminal on fd.
-SplashTerminal terminal_facts(int fd) {
+// The facts splash_plan needs about the terminal, asked through the terminal
+// layer without taking the terminal over.
+SplashTerminal terminal_facts() {
     SplashTerminal term;
-    term.tty = fd >= 0 && isatty(fd);
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         term.env.emplace_back(*entry);
     }
+    TermFacts facts{};
+    term.tty = term_facts(facts);
     if (!term.tty) {
         return term;
     }
-    term.utf8 = tty_environment(fd).utf8_locale;
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        term.columns = size.ws_col;
-        term.rows = size.ws_row;
-        term.cell_width = static_cast<uint16_t>(size.ws_xpixel / size.ws_col);
-        term.cell_height = static_cast<uint16_t>(size.ws_ypixel / size.ws_row);
-    } else {
-        term.columns = 80;
-        term.rows = 25;
-    }
+    term.utf8 = facts.utf8;
+    term.columns = facts.columns;
+    term.rows = facts.rows;
+    term.cell_width = static_cast<uint16_t>(facts.pixel_width / facts.columns);
+    term.cell_height = static_cast<uint16_t>(facts.pixel_height / facts.rows);
     return term;
 }
 
@@ -202,30 +136,23 @@ bool env_term_usable(const std::vector<std::string>& env) {
     return false;
 }
 
-// The picture on the terminal until a key comes; false when raw mode cannot be
-// set (nothing has been written then).
-bool show_picture(int fd, const SplashPlan& plan) {
-    if (!tty_enter_raw(fd)) {
+// The picture through the terminal layer until a key comes. The terminal is
+// taken over here and stays so for the screens that follow. False when it
+// cannot be (nothing has been written then).
+bool show_picture(const SplashPlan& plan) {
+    if (!term_open()) {
         return false;
     }
-    tty_arm(fd, -1);
-    write_all(fd, plan.show);
-    wait_for_key(fd);
-    write_all(fd, plan.hide);
-    tty_restore_now();
-    tty_disarm();
+    term_write_over(plan.show.data(), plan.show.size());
+    // One key, as the parser completes it: a lone Esc after its usual wait,
+    // anything else at once; terminal replies are no keys.
+    kbd_read();
+    term_write_over(plan.hide.data(), plan.hide.size());
+    term_redraw();
     return true;
 }
 
 }  // namespace
-
-bool splash_input_is_key(const std::string& input) {
-    if (input.size() >= 2 && input[0] == '\x1b') {
-        const char kind = input[1];
-        return kind != '_' && kind != 'P' && kind != ']';
-    }
-    return !input.empty();
-}
 
 SplashPlan splash_plan_apart(uint16_t options, const SplashTerminal& term,
                              const std::string& current,
@@ -304,7 +231,7 @@ SplashPlan splash_plan(uint16_t options, const SplashTerminal& term, const std::
         return plan;
     }
     plan.way = SplashWay::PICTURE;
-    plan.show = PICTURE_SCREEN_ON + rendered;
+    plan.show = std::move(rendered);
     plan.hide = plan.graphics == SplashGraphics::KITTY ? KITTY_DELETE_IMAGES : "";
     plan.hide += CLEAR_SCREEN;
     return plan;
@@ -315,12 +242,8 @@ void splash_screen(uint16_t options) {
         text_splash();
         return;
     }
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    SplashPlan plan = splash_plan_apart(options, terminal_facts(fd), ".", splash_data_folders());
-    const bool shown = plan.way == SplashWay::PICTURE && show_picture(fd, plan);
-    if (fd >= 0) {
-        close(fd);
-    }
+    SplashPlan plan = splash_plan_apart(options, terminal_facts(), ".", splash_data_folders());
+    const bool shown = plan.way == SplashWay::PICTURE && show_picture(plan);
     // The picture's bytes are no longer needed: the heap they took goes back to
     // the system instead of staying with the program to its end.
     plan = SplashPlan{};

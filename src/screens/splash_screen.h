@@ -2,8 +2,8 @@
 // The title screen the interactive run shows before its user interface starts:
 // the picture "zuzez30.pcx" drawn with the terminal's graphics, or the text
 // title screen when the picture cannot be shown or a monochrome display was
-// asked for. Both run before the toolkit takes the terminal over and leave the
-// terminal as they found it.
+// asked for. The picture is drawn through the terminal layer, which stays set
+// up for the toolkit; the text title runs before the terminal is taken over.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,7 +27,7 @@ struct SplashPlan {
     SplashWay way = SplashWay::TEXT_NO_TERMINAL;
     SplashGraphics graphics = SplashGraphics::SYMBOLS;
     std::string picture;   // the path of the picture file, once found
-    std::string show;      // PICTURE: bytes that draw the picture on the alternate screen
+    std::string show;      // PICTURE: bytes that draw the picture on the cleared screen
     std::string hide;      // PICTURE: bytes that take it away again before the restore
 };
 
@@ -46,14 +46,11 @@ SplashPlan splash_plan_apart(uint16_t options, const SplashTerminal& term,
                              const std::string& current,
                              const std::vector<std::string>& data_folders);
 
-// True unless input is a terminal reply (APC such as a kitty graphics answer,
-// DCS, OSC) rather than a key.
-bool splash_input_is_key(const std::string& input);
-
-// Shows the splash: with the picture, raw mode on /dev/tty, the picture, one key
-// (a key sent as a sequence is read in full; terminal replies are not keys),
-// then the screen cleared and the terminal given back exactly, also when INT,
-// TERM or another ending signal comes while it waits. Otherwise text_splash.
+// Shows the splash. With the picture: the terminal layer takes the terminal
+// over (and keeps it for the screens that follow), the picture is drawn until
+// one key comes as the key parser completes it (terminal replies are no keys),
+// then it is taken away and the next frame redraws the whole screen. Otherwise
+// text_splash, which leaves the terminal as it found it.
 void splash_screen(uint16_t options);
 
 // The bytes of the text title screen: alternate screen, cursor hidden, screen

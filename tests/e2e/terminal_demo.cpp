@@ -11,11 +11,11 @@
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
-#include "toolkit/terminal/input/mouse_setup.h"
+#include "toolkit/terminal/display/mouse_setup.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_output.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_output.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {

@@ -1,7 +1,8 @@
-// splash_screen on a real pseudo-terminal: the picture stays until a key, the
-// terminal modes and screen come back as they were, also when the process is
-// ended by a signal while it waits; /m or a bad picture gives the text title
-// screen, which waits for Enter.
+// splash_screen on a real pseudo-terminal: the picture stays until a key and
+// the terminal stays set up for the screens that follow (the terminal modes
+// and screen come back as they were once the terminal layer closes, also when
+// the process is ended by a signal while it waits); /m or a bad picture gives
+// the text title screen, which waits for Enter.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -17,7 +18,10 @@
 #include <string>
 
 #include "screens/splash_screen.h"
+#include "screens/ui_frame.h"
 #include "support/temp_machine.h"
+#include "toolkit/terminal/tty/terminal_io.h"
+#include "toolkit/terminal/tty/tty.h"
 
 namespace {
 
@@ -31,14 +35,15 @@ bool same_modes(const termios& a, const termios& b) {
 }
 
 // splash_screen(options) in a child on a new 80 x 25 pty, in folder, with $TERM
-// term and a UTF-8 locale. The child ends with status 0 when its terminal modes
-// are the same after the splash as before, 3 otherwise.
+// term and a UTF-8 locale, then the screens' frame (with_frame) and the
+// terminal layer closed. The child ends with status 0 when its terminal modes
+// are the same at the end as before, 3 otherwise.
 struct SplashChild {
     int master = -1;
     pid_t pid = -1;
     std::string output;
 
-    SplashChild(uint16_t options, const std::string& folder, const char* term) {
+    SplashChild(uint16_t options, const std::string& folder, const char* term, bool with_frame = false) {
         winsize size{25, 80, 0, 0};
         pid = forkpty(&master, nullptr, nullptr, &size);
         if (pid == 0) {
@@ -49,6 +54,11 @@ struct SplashChild {
             termios before{}, after{};
             tcgetattr(STDIN_FILENO, &before);
             splash_screen(options);
+            if (with_frame && ui_start(options)) {
+                term_flush();
+                ui_stop();
+            }
+            term_close();
             tcgetattr(STDIN_FILENO, &after);
             std::fputs(DONE_MARK, stdout);
             std::fflush(stdout);
@@ -110,7 +120,7 @@ struct PictureFolder {
 TEST(SplashPty, PictureUntilOneKeyThenTheTerminalAsItWas) {
     PictureFolder folder;
     SplashChild child(0, folder.dir.path, "xterm-256color");
-    ASSERT_TRUE(child.seen("\x1b[?1049h\x1b[?25l\x1b[2J"));
+    ASSERT_TRUE(child.seen(tty_setup_bytes()));
     child.settle();
     EXPECT_EQ(child.output.find(DONE_MARK), std::string::npos) << "ended before a key";
     EXPECT_NE(child.output.find("\xe2\x96"), std::string::npos);   // block symbols
@@ -123,8 +133,38 @@ TEST(SplashPty, PictureUntilOneKeyThenTheTerminalAsItWas) {
     const size_t restore = child.output.find("\x1b[?25h\x1b[?7h\x1b[?1049l");
     ASSERT_NE(restore, std::string::npos);
     // After the restore only the child's own mark: no key echoed, no text
-    // title screen.
+    // title screen. The terminal was given back once, at the end.
+    EXPECT_EQ(child.output.find("\x1b[?1049l"), child.output.rfind("\x1b[?1049l"));
     EXPECT_EQ(child.output.substr(restore), std::string("\x1b[?25h\x1b[?7h\x1b[?1049l") + DONE_MARK);
+}
+
+// From the picture to the screens that follow the terminal is set up once:
+// not given back and taken again (main screen and back, modes sent anew), and
+// every synchronized-output end closes a begin.
+TEST(SplashPty, PictureAndTheScreensAfterItShareOneSetUp) {
+    PictureFolder folder;
+    SplashChild child(0, folder.dir.path, "xterm-256color", true);
+    ASSERT_TRUE(child.seen("\xe2\x96"));   // block symbols
+    child.settle();
+    child.type("x");
+    ASSERT_TRUE(child.seen(DONE_MARK));
+    const int status = child.wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NE(child.output.find("Romwright R3.0"), std::string::npos) << "no frame after the picture";
+    // Up to the restore of the end (its own synchronized-output end included).
+    const size_t end = child.output.rfind("\x1b[?2026l\x1b[");
+    ASSERT_NE(end, std::string::npos);
+    const std::string run = child.output.substr(0, end);
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = run.find(what); at != std::string::npos; at = run.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\x1b[?1049h"), 1u);
+    EXPECT_EQ(count("\x1b[?1049l"), 0u);
+    EXPECT_EQ(count(tty_setup_bytes()), 1u);
+    EXPECT_EQ(count("\x1b[?2026l"), count("\x1b[?2026h"));
 }
 
 TEST(SplashPty, EndingSignalWhileWaitingGivesTheTerminalBack) {

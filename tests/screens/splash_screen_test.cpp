@@ -15,6 +15,9 @@
 #include "screens/splash_render.h"
 #include "screens/splash_screen.h"
 #include "support/temp_machine.h"
+#include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/backend/terminal_reset.h"
+#include "toolkit/terminal/input/keyboard.h"
 
 namespace {
 
@@ -141,7 +144,9 @@ TEST(SplashPlan, PictureOrTextTitleScreen) {
         EXPECT_EQ(int(plan.way), int(c.way));
         EXPECT_EQ(int(plan.graphics), int(c.graphics));
         if (c.way == SplashWay::PICTURE) {
-            EXPECT_EQ(plan.show.rfind("\x1b[?1049h\x1b[?25l\x1b[2J", 0), 0u);
+            // The terminal layer owns the screen switch and clears before the picture.
+            EXPECT_FALSE(plan.show.empty());
+            EXPECT_EQ(plan.show.find("\x1b[?1049"), std::string::npos);
             EXPECT_EQ(plan.show.find('\n'), std::string::npos);
             EXPECT_EQ(plan.hide.substr(plan.hide.size() - 4), "\x1b[2J");
         } else {
@@ -319,6 +324,8 @@ TEST(SplashRender, GraphicsFromTheEnvironment) {
     }
 }
 
+// The title picture waits through the terminal layer's key parser: what the
+// terminal sends as a reply is no key; a lone Esc is one once its wait is over.
 TEST(SplashKey, TerminalRepliesAreNotKeys) {
     struct Case {
         std::string input;
@@ -331,8 +338,13 @@ TEST(SplashKey, TerminalRepliesAreNotKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(splash_input_is_key(c.input), c.key);
+        terminal_reset();
+        headless_push_bytes(c.input.data(), c.input.size());
+        kbd_peek();
+        headless_advance(1000);
+        EXPECT_EQ(kbd_peek() != 0, c.key);
     }
+    terminal_reset();
 }
 
 // The text title screen as a terminal shows it, and the terminal afterwards.

@@ -5,9 +5,9 @@
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/video_buffer.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 void forms_test_reset() {
     forms_reset();

@@ -14,9 +14,9 @@
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/video_buffer.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

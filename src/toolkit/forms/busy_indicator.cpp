@@ -13,7 +13,7 @@
 #include "toolkit/terminal/screen/frame_chars.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/text/text_measure.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 #include "toolkit/terminal/time/tick.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 

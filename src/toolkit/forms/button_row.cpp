@@ -11,7 +11,7 @@
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/text/text_chars.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "toolkit/forms/paint_form.h"
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_output.h"
+#include "toolkit/terminal/display/screen_output.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "toolkit/forms/window_records.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 FormsState g_forms;
 

@@ -19,7 +19,7 @@
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/text/text_chars.h"
 #include "toolkit/terminal/text/text_wrap.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "toolkit/forms/paint_clip.h"
 
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_output.h"
+#include "toolkit/terminal/display/screen_output.h"
 
 namespace {
 

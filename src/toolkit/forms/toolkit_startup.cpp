@@ -17,12 +17,12 @@
 #include "toolkit/forms/window_records.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/mouse.h"
-#include "toolkit/terminal/input/mouse_setup.h"
+#include "toolkit/terminal/display/mouse_setup.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_setup.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/display/screen_setup.h"
+#include "toolkit/terminal/memory/memory.h"
 #include "toolkit/terminal/time/tick.h"
 
 namespace {

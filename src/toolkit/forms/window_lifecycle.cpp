@@ -24,7 +24,7 @@
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/frame_chars.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Allocating and freeing a window's records.
 #include "toolkit/forms/window_records.h"
 
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 WindowRec* window_records_alloc(int16_t sections, int16_t items, int16_t buttons) {
     auto* w = static_cast<WindowRec*>(mem_alloc(1, sizeof(WindowRec)));

@@ -11,7 +11,7 @@
 #include "support/forms_fixture.h"
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/forms/hit_test.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/video_buffer.h"
-#include "toolkit/terminal/time/clock.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/platform/clock.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "toolkit/forms/run_loop.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/video_buffer.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "items_fixture.h"
 #include "toolkit/forms/paint_values.h"
-#include "toolkit/terminal/screen/screen_output.h"
+#include "toolkit/terminal/display/screen_output.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/screen_config.h"

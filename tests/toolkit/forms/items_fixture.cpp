@@ -6,7 +6,7 @@
 #include "toolkit/forms/live_clock.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/mouse.h"
-#include "toolkit/terminal/input/mouse_setup.h"
+#include "toolkit/terminal/display/mouse_setup.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/screen/cursor.h"
 

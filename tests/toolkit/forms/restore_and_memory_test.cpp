@@ -8,7 +8,7 @@
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/screen/video_buffer.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include "toolkit/forms/forms.h"
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/forms/toolkit_startup.h"
-#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/platform/counters.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/video_buffer.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 #include "toolkit/terminal/time/tick.h"
 
 namespace {

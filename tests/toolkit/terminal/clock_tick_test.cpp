@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/time/tick.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "toolkit/terminal/input/keyboard_state.h"
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/backend/headless.h"

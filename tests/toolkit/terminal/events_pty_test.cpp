@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/backend/headless.h"

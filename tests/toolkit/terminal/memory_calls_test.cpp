@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

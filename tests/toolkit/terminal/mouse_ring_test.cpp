@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/platform/counters.h"
 #include "toolkit/terminal/input/mouse_state.h"
 #include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/input/events.h"
@@ -13,9 +13,9 @@
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
-#include "toolkit/terminal/input/mouse_setup.h"
+#include "toolkit/terminal/display/mouse_setup.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/input/next_event.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/video_buffer_bios.h"
 
 namespace {

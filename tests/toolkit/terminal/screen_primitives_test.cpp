@@ -10,13 +10,13 @@
 
 #include "support/screen_dump.h"
 #include "toolkit/terminal/input/mouse_state.h"
-#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/platform/counters.h"
 #include "toolkit/terminal/screen/video_state.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_output.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_output.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/video_buffer.h"
 #include "toolkit/terminal/screen/video_buffer_bios.h"
 

@@ -1,7 +1,7 @@
 // Tones: the durations the caller is held for and what the tone log records.
 #include <gtest/gtest.h>
 
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/time/sound.h"
 #include "toolkit/terminal/time/tick.h"

@@ -3,7 +3,7 @@
 // moved on, a failing allocator), the next test starts from the state at load.
 #include <gtest/gtest.h>
 
-#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/platform/counters.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/backend/terminal_reset.h"
 #include "toolkit/terminal/input/events.h"
@@ -11,14 +11,14 @@
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
-#include "toolkit/terminal/input/mouse_setup.h"
+#include "toolkit/terminal/display/mouse_setup.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_output.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_output.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/video_buffer.h"
-#include "toolkit/terminal/time/clock.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/platform/clock.h"
+#include "toolkit/terminal/memory/memory.h"
 #include "toolkit/terminal/time/tick.h"
 
 namespace {

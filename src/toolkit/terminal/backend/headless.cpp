@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <deque>
 
-#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/platform/backend.h"
 #include "toolkit/terminal/input/events_pump.h"
 #include "toolkit/terminal/input/input_modes.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/input/mouse_state.h"
 #include "toolkit/terminal/input/next_event.h"
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/time/tick.h"
 
 namespace {

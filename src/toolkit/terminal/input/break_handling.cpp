@@ -4,7 +4,7 @@
 // and next_event learns the shift flags as they are at start.
 #include <cstring>
 
-#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/platform/backend.h"
 #include "toolkit/terminal/input/input_modes.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/keyboard_state.h"

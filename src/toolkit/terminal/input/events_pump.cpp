@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/platform/backend.h"
 #include "toolkit/terminal/input/key_mapper.h"
 #include "toolkit/terminal/input/keyboard.h"
 #include "toolkit/terminal/input/mouse.h"
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/time/tick.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 

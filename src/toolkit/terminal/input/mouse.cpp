@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/terminal/backend/backend.h"
-#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/platform/backend.h"
+#include "toolkit/terminal/platform/counters.h"
 #include "toolkit/terminal/input/arrival.h"
 #include "toolkit/terminal/input/input_modes.h"
 #include "toolkit/terminal/input/mouse_state.h"

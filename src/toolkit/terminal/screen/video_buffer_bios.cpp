@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/platform/counters.h"
 #include "toolkit/terminal/screen/video_buffer.h"
 #include "toolkit/terminal/screen/video_state.h"
 

@@ -1,7 +1,7 @@
 // tone and click.
 #include "toolkit/terminal/time/sound.h"
 
-#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/platform/backend.h"
 #include "toolkit/terminal/time/tick.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
 namespace {

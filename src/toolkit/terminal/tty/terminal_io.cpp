@@ -16,13 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/platform/backend.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/video_buffer.h"
 #include "toolkit/terminal/screen/video_state.h"
-#include "toolkit/terminal/time/clock.h"
-#include "toolkit/terminal/time/speaker.h"
+#include "toolkit/terminal/platform/clock.h"
+#include "toolkit/terminal/tty/speaker.h"
 #include "toolkit/terminal/tty/tty.h"
 
 namespace {
@@ -39,6 +39,7 @@ struct TerminalState {
     bool resize_deferred = false;  // a resize waited one wake behind input
     bool linux_console = false;
     bool speaker_console = false;
+    bool utf8 = false;
     std::unique_ptr<PresenterState> presenter;
     std::string frame;          // the bytes of the frame being sent, reused
     timespec last_flush{};
@@ -218,6 +219,7 @@ bool tty_open_fds(int in_fd, int out_fd, const TtyEnvironment& env) {
     ColourMode mode = tty_colour_mode(env);
     g_term.linux_console = tty_is_linux_console(env);
     g_term.speaker_console = speaker_is_console(out_fd);
+    g_term.utf8 = env.utf8_locale;
     g_term.input_closed = false;
     // A terminal is a VGA in mode 3; one with only eight colours is a CGA-class
     // adapter (attribute bit 7 blinks, the CGA colour tables). A screen that is
@@ -361,4 +363,61 @@ size_t term_read_unread(char* bytes, size_t capacity) {
 
 void term_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t off_len) {
     tty_set_mode_bytes(on, on_len, off, off_len);
+}
+
+namespace {
+
+void pixel_size(int fd, TermFacts& facts) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        facts.pixel_width = size.ws_xpixel;
+        facts.pixel_height = size.ws_ypixel;
+    }
+}
+
+}  // namespace
+
+bool term_facts(TermFacts& facts) {
+    facts = TermFacts{};
+    if (g_term.open) {
+        facts.utf8 = g_term.utf8;
+        read_size(facts.rows, facts.columns);
+        pixel_size(g_term.out_fd, facts);
+        return true;
+    }
+    const char* path = terminal_path();
+    int fd = path != nullptr ? open(path, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        return false;
+    }
+    facts.utf8 = tty_environment(fd).utf8_locale;
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        facts.rows = size.ws_row;
+        facts.columns = size.ws_col;
+    } else {
+        facts.rows = 25;
+        facts.columns = SCREEN_COLUMNS;
+    }
+    pixel_size(fd, facts);
+    close(fd);
+    return true;
+}
+
+void term_write_over(const char* bytes, size_t n) {
+    if (!g_term.open) {
+        return;
+    }
+    term_flush();
+    write_all(bytes, n);
+    PresenterState& shown = *g_term.presenter;
+    shown.cursor_row = -1;
+    shown.cursor_column = -1;
+    shown.rendition_known = false;
+}
+
+void term_redraw() {
+    if (g_term.open) {
+        presenter_resize(*g_term.presenter, g_term.presenter->term_rows, g_term.presenter->term_columns);
+    }
 }

@@ -23,3 +23,22 @@ size_t term_read_unread(char* bytes, size_t capacity);
 // The modes switched on at the terminal (mouse reporting, keyboard modes): "on"
 // is sent again after a stop, "off" is part of the restore bytes.
 void term_set_mode_bytes(const char* on, size_t on_len, const char* off, size_t off_len);
+
+// What a picture drawn by other means needs to know of the terminal.
+struct TermFacts {
+    bool utf8;               // the locale's code set is UTF-8
+    uint16_t rows;           // the size in cells (80 x 25 when the tty does not say)
+    uint16_t columns;
+    uint16_t pixel_width;    // the size in pixels; 0 when the tty does not say
+    uint16_t pixel_height;
+};
+// The facts of the open terminal, or of the one term_open would open, asked
+// without taking it over. False when there is no terminal.
+bool term_facts(TermFacts& facts);
+// Bytes drawn by other means (a picture), sent after the frame that is due. The
+// presenter keeps its copy of the cells, so the bytes stay on the terminal
+// until a cell under them changes; where the cursor stands and which colours
+// are set count as unknown. Nothing is sent while no terminal is open.
+void term_write_over(const char* bytes, size_t n);
+// The next frame clears the terminal and sends every cell again.
+void term_redraw();

@@ -1,6 +1,6 @@
 // Adapter detection, the text mode set-up with the choice of colour tables, and
 // the restore at shut-down.
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_setup.h"
 
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/screen/cursor.h"

@@ -1,10 +1,10 @@
 // Mouse set-up and shut-down around the toolkit's run.
-#include "toolkit/terminal/input/mouse_setup.h"
+#include "toolkit/terminal/display/mouse_setup.h"
 
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/input/mouse_state.h"
 #include "toolkit/terminal/screen/screen_config.h"
-#include "toolkit/terminal/screen/screen_setup.h"
+#include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/screen_state.h"
 
 void mouse_setup(uint16_t options) {

@@ -1,7 +1,7 @@
 // The tick counter and the DOS time of day built on it.
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 
-#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/platform/backend.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The test counters.
-#include "toolkit/terminal/backend/counters.h"
+#include "toolkit/terminal/platform/counters.h"
 
 namespace {
 

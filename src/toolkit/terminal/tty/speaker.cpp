@@ -1,11 +1,11 @@
 // The speaker: console ioctls or the bell.
-#include "toolkit/terminal/time/speaker.h"
+#include "toolkit/terminal/tty/speaker.h"
 
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 
 uint32_t speaker_divisor(uint16_t frequency) { return frequency != 0 ? PIT_CLOCK_HZ / frequency : 0; }
 

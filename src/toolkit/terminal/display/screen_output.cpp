@@ -2,14 +2,14 @@
 // the direct path stores whole cells into the buffer; the BIOS path goes cell by
 // cell through the video BIOS calls, as /b asks, saving and putting back the
 // cursor around each call. Both must leave the same cells behind.
-#include "toolkit/terminal/screen/screen_output.h"
+#include "toolkit/terminal/display/screen_output.h"
 
 #include "toolkit/terminal/input/mouse.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/screen/video_buffer.h"
 #include "toolkit/terminal/screen/video_buffer_bios.h"
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 namespace {
 

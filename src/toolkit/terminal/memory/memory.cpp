@@ -1,5 +1,5 @@
 // mem_alloc and friends over the ordinary heap.
-#include "toolkit/terminal/time/memory.h"
+#include "toolkit/terminal/memory/memory.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The back end in use, and the one in use before any is chosen.
-#include "toolkit/terminal/backend/backend.h"
+#include "toolkit/terminal/platform/backend.h"
 
 #include <time.h>
 

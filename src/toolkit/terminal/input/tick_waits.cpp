@@ -2,7 +2,7 @@
 // rather than reading the clock in a loop, so keys typed meanwhile are still
 // taken in and a busy indicator still turns.
 #include "toolkit/terminal/input/events_pump.h"
-#include "toolkit/terminal/time/clock.h"
+#include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/time/tick.h"
 
 void wait_tick() {

@@ -52,7 +52,6 @@
 #include <vector>
 
 #include "app/machine_signals.h"
-#include "app/program_state.h"
 #include "bios/area_table.h"
 #include "bios/emulated_machine.h"
 #include "bios/flashrom_machine.h"
@@ -110,7 +109,7 @@ OperationContext bench_context(OperationPrompts* prompts, int16_t mode) {
     OperationContext ctx;
     ctx.prompts = prompts;
     ctx.mode = mode;
-    ctx.system_id = program_state().system_id;
+    ctx.system_id = "X12";
     ctx.process = ProcessControl{flash_write_hold_begin, flash_write_hold_end, reset_machine};
     return ctx;
 }
@@ -245,9 +244,7 @@ void measure(const AreaKind& kind, uint32_t area_size, const std::string& root, 
     machine_install(machine);
     drives_reset();
     drives_map('C', c_dir);
-    program_state_reset();
-    std::strcpy(program_state().system_id, "X12");
-    if (discover_areas() != 1) die("areas");
+    if (discover_areas().count != 1) die("areas");
     auto fresh_copy_dir = [&] { fs::remove_all(copy_dir); };
 
     // Save: the area into 256 files; cp copies them.
@@ -375,9 +372,7 @@ double timed_on_chip(const std::string& dir, const std::function<void()>& op) {
         !flashrom_machine_open(dir, config, machine, error))
         die(error);
     flashrom_machine_install(machine);
-    program_state_reset();
-    std::strcpy(program_state().system_id, "X12");
-    if (discover_areas() != 1) die("areas");
+    if (discover_areas().count != 1) die("areas");
     op();
     flashrom_machine_close(machine);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

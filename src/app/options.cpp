@@ -38,17 +38,18 @@ const OptionLetter* find_letter(char c) {
     return nullptr;
 }
 
-OptionsOutcome platform_error(const std::string& message) {
-    std::printf("%s: %s\n", program_state().program_name, message.c_str());
-    print_usage(program_state().program_name);
+OptionsOutcome platform_error(const char* program_name, const std::string& message) {
+    std::printf("%s: %s\n", program_name, message.c_str());
+    print_usage(program_name);
     return OptionsOutcome::BAD_PLATFORM;
 }
 
 // One "--" option; false with an outcome when the start ends here.
-bool read_platform_option(std::string_view arg, CommandLine& cmd, OptionsOutcome& outcome) {
+bool read_platform_option(std::string_view arg, const char* program_name, CommandLine& cmd,
+                          OptionsOutcome& outcome) {
     constexpr std::string_view MACHINE = "--machine=", DRIVE = "--drive=";
     if (arg == "--help") {
-        print_usage(program_state().program_name);
+        print_usage(program_name);
         print_platform_options();
         outcome = OptionsOutcome::HELP;
         return false;
@@ -61,7 +62,7 @@ bool read_platform_option(std::string_view arg, CommandLine& cmd, OptionsOutcome
     if (arg.substr(0, MACHINE.size()) == MACHINE) {
         std::string_view folder = arg.substr(MACHINE.size());
         if (folder.empty()) {
-            outcome = platform_error("--machine= needs a folder");
+            outcome = platform_error(program_name, "--machine= needs a folder");
             return false;
         }
         cmd.machine_folder = std::string(folder);
@@ -71,13 +72,13 @@ bool read_platform_option(std::string_view arg, CommandLine& cmd, OptionsOutcome
         char letter = 0;
         std::string folder;
         if (!drive_option_parse(std::string(arg.substr(DRIVE.size())), &letter, &folder)) {
-            outcome = platform_error("--drive= takes a drive letter, a colon and a folder (--drive=D:/srv/images)");
+            outcome = platform_error(program_name, "--drive= takes a drive letter, a colon and a folder (--drive=D:/srv/images)");
             return false;
         }
         cmd.drives.emplace_back(letter, std::move(folder));
         return true;
     }
-    outcome = platform_error("unknown option " + std::string(arg));
+    outcome = platform_error(program_name, "unknown option " + std::string(arg));
     return false;
 }
 
@@ -93,8 +94,7 @@ std::string program_name_of(const char* path) {
     return name;
 }
 
-OptionsOutcome read_options(int argc, char** argv, CommandLine& cmd) {
-    ProgramState& st = program_state();
+OptionsOutcome read_options(int argc, char** argv, ProgramState& st, CommandLine& cmd) {
     std::string name = program_name_of(argc > 0 ? argv[0] : "");
     std::snprintf(st.program_name, sizeof st.program_name, "%s", name.c_str());
 
@@ -102,7 +102,7 @@ OptionsOutcome read_options(int argc, char** argv, CommandLine& cmd) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--", 2) == 0) {
             OptionsOutcome outcome = OptionsOutcome::RUN;
-            if (!read_platform_option(argv[i], cmd, outcome)) return outcome;
+            if (!read_platform_option(argv[i], st.program_name, cmd, outcome)) return outcome;
         } else {
             args.push_back(argv[i]);
         }

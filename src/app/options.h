@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_state.h"
+
 enum class OptionsOutcome : uint8_t {
     RUN,            // go on with the start
     USAGE,          // usage text printed: end with status 1
@@ -24,5 +26,5 @@ struct CommandLine {
 std::string program_name_of(const char* path);
 
 // Reads the arguments (argv[0] is the program's path), sets the program name and
-// the option flags in the program state, fills cmd, prints what the outcome asks for.
-OptionsOutcome read_options(int argc, char** argv, CommandLine& cmd);
+// the option flags in st, fills cmd, prints what the outcome asks for.
+OptionsOutcome read_options(int argc, char** argv, ProgramState& st, CommandLine& cmd);

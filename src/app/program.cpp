@@ -95,11 +95,11 @@ bool open_machine(const CommandLine& cmd, MachineLock& lock, RunMachine& machine
     return true;
 }
 
-bool set_up_drives(const CommandLine& cmd) {
+bool set_up_drives(const ProgramState& st, const CommandLine& cmd) {
     drives_reset();
     for (const auto& [letter, folder] : cmd.drives) {
         if (!drives_map(letter, folder)) {
-            std::printf("%s: --drive=%c:%s cannot be mapped\n", program_state().program_name,
+            std::printf("%s: --drive=%c:%s cannot be mapped\n", st.program_name,
                         letter, folder.c_str());
             return false;
         }
@@ -123,9 +123,9 @@ const ProcessControl PROCESS_CONTROL{flash_write_hold_begin, flash_write_hold_en
 
 // The context of every operation of this run, from the options and what the
 // start-up check learned.
-OperationContext operation_context(OperationPrompts* prompts, int16_t mode) {
+OperationContext operation_context(const ProgramState& st, const AreaTable& areas,
+                                   OperationPrompts* prompts, int16_t mode) {
     static RunRecord run_record;   // one run per process
-    const ProgramState& st = program_state();
     OperationContext ctx;
     ctx.prompts = prompts;
     ctx.run = &run_record;
@@ -133,6 +133,7 @@ OperationContext operation_context(OperationPrompts* prompts, int16_t mode) {
     ctx.force = st.force;
     ctx.use_override = st.use_override;
     ctx.system_id = st.system_id;
+    ctx.areas = areas;
     ctx.process = PROCESS_CONTROL;
     return ctx;
 }
@@ -167,8 +168,7 @@ void main_menu_loop(const OperationContext& ctx) {
 }
 
 // Splash, user interface, MAIN MENU loop, then the start directory back.
-int run_interactive() {
-    ProgramState& st = program_state();
+int run_interactive(ProgramState& st, const AreaTable& areas) {
     st.saved_directory = dos_get_current_dir();
     splash_screen(st.display_options);
     if (!ui_start(st.display_options)) {
@@ -180,7 +180,7 @@ int run_interactive() {
     // While the flash works (an erase takes seconds) the screen stays alive.
     machine_set_wait_hook(wait_pump);
     ScreenPrompts prompts(MACHINE_SIGNALS);
-    main_menu_loop(operation_context(&prompts, MODE_INTERACTIVE));
+    main_menu_loop(operation_context(st, areas, &prompts, MODE_INTERACTIVE));
     machine_set_wait_hook(nullptr);
     ui_stop();
     return restore_directory(st.saved_directory) ? EXIT_OK : EXIT_DIRECTORY_LOST;
@@ -193,9 +193,9 @@ int romwright_main(int argc, char** argv) {
     // a failed write, not end the program; the same signals sent from outside
     // still end it.
     own_write_signals_install();
-    program_state_reset();
+    ProgramState st{};
     CommandLine cmd;
-    switch (read_options(argc, argv, cmd)) {
+    switch (read_options(argc, argv, st, cmd)) {
     case OptionsOutcome::RUN: break;
     case OptionsOutcome::HELP:
     case OptionsOutcome::VERSION: return EXIT_OK;
@@ -206,17 +206,16 @@ int romwright_main(int argc, char** argv) {
     // Held for the whole run, whichever way it ends.
     MachineLock lock;
     RunMachine machine;
-    if (!open_machine(cmd, lock, machine) || !set_up_drives(cmd)) return EXIT_REFUSED;
+    if (!open_machine(cmd, lock, machine) || !set_up_drives(st, cmd)) return EXIT_REFUSED;
 
-    ProgramState& st = program_state();
     uint16_t automatic_request = 0;
-    bool accepted = startup_check(&automatic_request);
-    st.area_count = discover_areas();
+    bool accepted = startup_check(st, &automatic_request);
+    const AreaTable areas = discover_areas();
     if (!accepted) return EXIT_REFUSED;
 
     if (automatic_request != 0) {
         AutomaticPrompts prompts(MACHINE_SIGNALS);
-        automatic_update(operation_context(&prompts, MODE_AUTOMATIC));
+        automatic_update(operation_context(st, areas, &prompts, MODE_AUTOMATIC));
         return EXIT_OK;
     }
 
@@ -230,5 +229,5 @@ int romwright_main(int argc, char** argv) {
                     "/dev/tty cannot be opened\n", st.program_name);
         return EXIT_REFUSED;
     }
-    return run_interactive();
+    return run_interactive(st, areas);
 }

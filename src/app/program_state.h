@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide state set once at start: the option flags, what the start-up
 // check learned from the BIOS, and the saved directory of the interactive run.
+// The program's start owns the one record and hands it to what fills or reads it.
 #include <cstdint>
 #include <string>
 
@@ -13,9 +14,6 @@ struct ProgramState {
     bool use_override;              // /$
     char system_id[6];              // at most 4 characters, zero-terminated
     uint16_t automatic_request;     // 0 = none
-    int16_t area_count;
     std::string saved_directory;    // drive, colon and path at the start of the interactive run
 };
 
-ProgramState& program_state();
-void program_state_reset();

@@ -30,7 +30,7 @@ void shorten_system_id(char* id, uint8_t length_code) {
     }
 }
 
-bool startup_check(uint16_t* automatic_request) {
+bool startup_check(ProgramState& st, uint16_t* automatic_request) {
     *automatic_request = 0;
     SystemInfo info = flash_get_system();
     if (info.status != 0) {
@@ -45,7 +45,6 @@ bool startup_check(uint16_t* automatic_request) {
         std::printf("%s\n", WRONG_VERSION_TEXT);
         return false;
     }
-    ProgramState& st = program_state();
     std::memset(st.system_id, 0, sizeof st.system_id);
     std::memcpy(st.system_id, info.id, 4);
     shorten_system_id(st.system_id, info.id_length_code);

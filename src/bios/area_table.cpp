@@ -7,8 +7,6 @@
 
 namespace {
 
-AreaTable g_table{};
-
 struct TypePatterns {
     uint8_t type;
     const char* update;
@@ -29,17 +27,14 @@ const TypePatterns* patterns_of(uint8_t type) {
 
 }  // namespace
 
-AreaTable& area_table() { return g_table; }
-void area_table_reset() { g_table = AreaTable{}; }
-
-int16_t discover_areas() {
-    g_table = AreaTable{};
+AreaTable discover_areas() {
+    AreaTable table{};
     int16_t count = 0;
     for (int n = 1; n <= FLASH_AREA_NUMBER_MAX; ++n) {
         uint8_t d[AREA_DESCRIPTOR_SIZE] = {};
         if (flash_get_area(uint8_t(n), d) != 0) break;
         if (d[5] == 0) continue;
-        AreaRecord& a = g_table.areas[count];
+        AreaRecord& a = table.areas[count];
         a.type = d[0];
         a.size = le32_get(d + 1);
         a.available = d[5];
@@ -49,8 +44,8 @@ int16_t discover_areas() {
         a.name[AREA_NAME_MAX] = '\0';
         ++count;
     }
-    g_table.count = count;
-    return count;
+    table.count = count;
+    return table;
 }
 
 const char* area_update_pattern(uint8_t type) {

@@ -1,6 +1,7 @@
 #pragma once
-// The table of FLASH areas that the BIOS reports, filled once at start. Every
-// operation addresses an area by its index in this table.
+// The table of FLASH areas that the BIOS reports, made once at start by the
+// program, which hands it to the operations. Every operation addresses an area
+// by its index in this table.
 #include <cstdint>
 
 inline constexpr int AREA_TABLE_MAX = 19;
@@ -20,13 +21,9 @@ struct AreaTable {
     int16_t count;
 };
 
-// The program's one table. Index 0 of an empty table is an all-zero record.
-AreaTable& area_table();
-void area_table_reset();
-
 // Asks the BIOS for areas 1..19, stops at the first failing number, skips the
-// unavailable ones; returns the count.
-int16_t discover_areas();
+// unavailable ones. Index 0 of an empty table is an all-zero record.
+AreaTable discover_areas();
 
 // Default file pattern of an area type: for an update ("*.bio", "*.usr", "*.lng",
 // "*.*"), or for verify and save ("*.bio" for type 1, else "*.*").

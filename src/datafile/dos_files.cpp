@@ -239,13 +239,10 @@ bool dos_drive_ready(char drive) {
     return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-char dos_get_current_drive() { return drive_table().current_drive; }
+char dos_get_current_drive() { return drives_current(); }
 
 bool dos_set_current_drive(char drive) {
-    char up = char(std::toupper(static_cast<unsigned char>(drive)));
-    if (!drive_mapped(up)) return false;
-    drive_table().current_drive = up;
-    return true;
+    return drives_select(drive);
 }
 
 std::string dos_get_current_dir() { return dos_get_current_dir(dos_get_current_drive()); }
@@ -253,7 +250,7 @@ std::string dos_get_current_dir() { return dos_get_current_dir(dos_get_current_d
 std::string dos_get_current_dir(char drive) {
     char up = char(std::toupper(static_cast<unsigned char>(drive)));
     if (!drive_mapped(up)) return {};
-    return dos_form(up, drive_table().drives[up - 'A'].current);
+    return dos_form(up, drive_current_names(up));
 }
 
 bool dos_set_current_dir(const std::string& path, DosError* err) {
@@ -264,7 +261,7 @@ bool dos_set_current_dir(const std::string& path, DosError* err) {
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;
     }
-    drive_table().drives[parsed.drive - 'A'].current = std::move(loc.names);
+    drive_set_current_names(parsed.drive, std::move(loc.names));
     dos_set_error(err, DosError::NONE);
     return true;
 }

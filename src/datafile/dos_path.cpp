@@ -75,14 +75,14 @@ bool dos_parse_path(const std::string& path, DosLocation* out, DosError* err) {
     } else if (path[0] == '/') {
         loc.drive = 'C';   // a host path typed as it is: on C:
     } else {
-        loc.drive = drive_table().current_drive;
+        loc.drive = drives_current();
     }
     if (!drive_mapped(loc.drive)) {
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;
     }
     if (pos >= path.size() || !is_separator(path[pos]))
-        loc.names = drive_table().drives[loc.drive - 'A'].current;
+        loc.names = drive_current_names(loc.drive);
 
     while (pos < path.size()) {
         while (pos < path.size() && is_separator(path[pos])) ++pos;

@@ -14,13 +14,21 @@
 
 namespace {
 
-DriveTable g_table;
-bool g_ready = false;   // the defaults are set on first use when nobody reset the table
-
-DriveTable& table() {
-    if (!g_ready) drives_reset();
-    return g_table;
+DriveTable default_table() {
+    DriveTable t;
+    DriveEntry& c = t.drives['C' - 'A'];
+    c.mapped = true;
+    c.folder = std::string(1, '/');   // (a plain "/" trips a false GCC 12 -Wrestrict warning)
+    DriveEntry& a = t.drives[0];
+    a.mapped = true;
+    a.machine_diskette = true;
+    return t;
 }
+
+// The one drive table of the process. Every DOS path the program names is
+// resolved through it, from every layer that opens a file, so it stays here
+// behind the functions of this file instead of travelling with each call.
+DriveTable g_table = default_table();
 
 int drive_index(char letter) {
     int up = std::toupper(static_cast<unsigned char>(letter));
@@ -88,18 +96,28 @@ bool names_below(const std::string& folder, const std::string& path,
 
 }  // namespace
 
-DriveTable& drive_table() { return table(); }
-
 void drives_reset() {
-    g_ready = true;
-    g_table = DriveTable{};
-    DriveEntry& c = g_table.drives['C' - 'A'];
-    c.mapped = true;
-    c.folder = std::string(1, '/');   // (a plain "/" trips a false GCC 12 -Wrestrict warning)
-    DriveEntry& a = g_table.drives[0];
-    a.mapped = true;
-    a.machine_diskette = true;
+    g_table = default_table();
     drives_enter_host_cwd();
+}
+
+char drives_current() { return g_table.current_drive; }
+
+bool drives_select(char letter) {
+    int i = drive_index(letter);
+    if (i < 0 || !g_table.drives[i].mapped) return false;
+    g_table.current_drive = char('A' + i);
+    return true;
+}
+
+std::vector<std::string> drive_current_names(char letter) {
+    int i = drive_index(letter);
+    return i < 0 ? std::vector<std::string>{} : g_table.drives[i].current;
+}
+
+void drive_set_current_names(char letter, std::vector<std::string> names) {
+    int i = drive_index(letter);
+    if (i >= 0) g_table.drives[i].current = std::move(names);
 }
 
 bool drives_map(char letter, const std::string& folder) {
@@ -107,7 +125,7 @@ bool drives_map(char letter, const std::string& folder) {
     if (i < 0 || folder.empty() || folder.size() > HOST_PATH_MAX) return false;
     std::string tidy = tidy_folder(folder);
     if (tidy.empty() || tidy.size() > HOST_PATH_MAX) return false;
-    DriveEntry& d = table().drives[i];
+    DriveEntry& d = g_table.drives[i];
     d.mapped = true;
     d.machine_diskette = false;
     d.folder = tidy;
@@ -134,7 +152,7 @@ void drives_enter_host_cwd() {
     size_t best_length = 0;
     std::vector<std::string> best_names;
     for (int i = 0; i < 26; ++i) {
-        if (!table().drives[i].mapped) continue;
+        if (!g_table.drives[i].mapped) continue;
         std::string folder = drive_folder(char('A' + i));
         if (folder.empty()) continue;
         std::string real = real_folder(folder);
@@ -147,18 +165,18 @@ void drives_enter_host_cwd() {
         }
     }
     if (best < 0) {
-        table().current_drive = 'C';
-        table().drives['C' - 'A'].current.clear();
+        g_table.current_drive = 'C';
+        g_table.drives['C' - 'A'].current.clear();
         return;
     }
-    table().current_drive = char('A' + best);
-    table().drives[best].current = std::move(best_names);
+    g_table.current_drive = char('A' + best);
+    g_table.drives[best].current = std::move(best_names);
 }
 
 std::string drive_folder(char letter) {
     int i = drive_index(letter);
-    if (i < 0 || !table().drives[i].mapped) return {};
-    const DriveEntry& d = table().drives[i];
+    if (i < 0 || !g_table.drives[i].mapped) return {};
+    const DriveEntry& d = g_table.drives[i];
     if (!d.machine_diskette) return d.folder;
     std::string folder = machine_diskette_folder();
     if (folder.empty() || folder.size() > HOST_PATH_MAX) return {};
@@ -167,7 +185,7 @@ std::string drive_folder(char letter) {
 
 bool drive_mapped(char letter) {
     int i = drive_index(letter);
-    return i >= 0 && table().drives[i].mapped;
+    return i >= 0 && g_table.drives[i].mapped;
 }
 
 bool drive_removable(char letter) {

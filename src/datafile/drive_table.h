@@ -20,11 +20,23 @@ struct DriveTable {
     char current_drive = 'C';
 };
 
-DriveTable& drive_table();
+// The table starts with the defaults (C: = "/", A: = the machine's diskette
+// folder, nothing else, C:\ current); it is read and changed only through the
+// functions below, and nothing here looks at the host's working directory until
+// drives_reset or drives_enter_host_cwd is called.
 
-// Back to the defaults: C: = "/", A: = the machine's diskette folder, nothing
-// else; then the start directory is taken from the host (drives_enter_host_cwd).
+// Back to the defaults, then the start directory is taken from the host
+// (drives_enter_host_cwd).
 void drives_reset();
+
+// The current drive letter, and selecting one (false when it is not mapped).
+char drives_current();
+bool drives_select(char letter);
+
+// The current directory of a mapped drive, as names below its folder, and
+// setting it (nothing happens for a letter outside A..Z).
+std::vector<std::string> drive_current_names(char letter);
+void drive_set_current_names(char letter, std::vector<std::string> names);
 
 // Maps (or re-maps) a letter to a host folder (made absolute against the host's
 // working directory; the folder need not exist yet). The drive's current directory

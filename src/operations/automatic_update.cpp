@@ -16,7 +16,7 @@ std::string recovery_file_name(const char* system_id) {
 }
 
 void automatic_update(const OperationContext& ctx) {
-    const AreaRecord& area = area_table().areas[0];
+    const AreaRecord& area = ctx.areas.areas[0];
     const std::string path = recovery_file_name(ctx.system_id.c_str());
     ImageBuffer image;
     OpenChain chain;

@@ -1,10 +1,11 @@
 #pragma once
 // What every operation is handed by the program that runs it: who answers its
 // questions, whether a person is there, the options of the command line that
-// change an update, and what the program does to the process on its behalf.
+// change an update, the FLASH areas, and what the program does to the process on its behalf.
 #include <cstdint>
 #include <string>
 
+#include "bios/area_table.h"
 #include "operations/operation_prompts.h"
 
 // Interactive (a person answers) or automatic (the unattended update). The
@@ -36,7 +37,11 @@ struct OperationContext {
     bool force = false;          // an image the BIOS calls not meant for this system is taken
     bool use_override = false;   // the automatic update loads the override table
     std::string system_id;       // as the BIOS reported it, at most 4 characters
+    AreaTable areas{};           // the FLASH areas, as discovered at start
     ProcessControl process{};
+    // The free space of a drive as the save sees it (a test answers its own);
+    // null: the drive layer answers (dos_free_space).
+    bool (*free_space)(char drive, uint64_t* bytes) = nullptr;
 };
 
 // The hold and the reset through the context.

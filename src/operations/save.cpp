@@ -45,10 +45,8 @@
 
 namespace {
 
-SaveHooks g_hooks;
-
-bool free_space(char drive, uint64_t* bytes) {
-    if (g_hooks.free_space) return g_hooks.free_space(drive, bytes);
+bool free_space(const OperationContext& ctx, char drive, uint64_t* bytes) {
+    if (ctx.free_space) return ctx.free_space(drive, bytes);
     DosError err = DosError::NONE;
     return dos_free_space(drive, bytes, &err);
 }
@@ -168,9 +166,6 @@ char drive_of(const std::string& path) {
 
 }  // namespace
 
-SaveHooks& save_hooks() { return g_hooks; }
-void save_hooks_reset() { g_hooks = SaveHooks{}; }
-
 void save_area(const OperationContext& ctx) {
     OperationPrompts& ask = *ctx.prompts;
     const AreaRecord* chosen_area = choose_area(ctx, AREA_FOR_SAVE);
@@ -189,7 +184,7 @@ void save_area(const OperationContext& ctx) {
     // Equal free space is enough. The free space is taken in 64 bits: today's
     // disks overflow the 32-bit product of clusters and bytes.
     uint64_t free_bytes = 0;
-    if (!free_space(drive_of(chosen), &free_bytes) || needed > free_bytes) {
+    if (!free_space(ctx, drive_of(chosen), &free_bytes) || needed > free_bytes) {
         op_report(ctx, MSG_DISK_SPACE, false);
         return;
     }

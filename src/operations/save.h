@@ -9,11 +9,3 @@
 inline constexpr unsigned SAVE_IMAGE_BUFFER_SIZE = 65792;   // header + 64 KB + 128
 
 void save_area(const OperationContext& ctx);
-
-// Test seam: the free space of a drive as the save sees it. With no hook the
-// drive layer answers (dos_free_space).
-struct SaveHooks {
-    bool (*free_space)(char drive, uint64_t* bytes) = nullptr;
-};
-SaveHooks& save_hooks();
-void save_hooks_reset();

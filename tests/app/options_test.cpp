@@ -17,16 +17,16 @@ struct Parsed {
     OptionsOutcome outcome;
     std::string out;
     CommandLine cmd;
+    ProgramState state{};
 };
 
 Parsed parse(std::vector<std::string> args) {
     args.insert(args.begin(), "/usr/bin/romwright");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    program_state_reset();
     Parsed p{};
     testing::internal::CaptureStdout();
-    p.outcome = read_options(int(argv.size()), argv.data(), p.cmd);
+    p.outcome = read_options(int(argv.size()), argv.data(), p.state, p.cmd);
     p.out = testing::internal::GetCapturedStdout();
     return p;
 }
@@ -57,7 +57,7 @@ TEST(Options, UsageRoads) {
 
 TEST(Options, UnknownLetterStopsTheScan) {
     Parsed p = parse({"/m", "/x", "/t"});
-    EXPECT_EQ(program_state().display_options, 0x0001);   // /t was never looked at
+    EXPECT_EQ(p.state.display_options, 0x0001);   // /t was never looked at
 }
 
 TEST(Options, Flags) {
@@ -81,9 +81,9 @@ TEST(Options, Flags) {
         Parsed p = parse(c.args);
         EXPECT_EQ(p.outcome, OptionsOutcome::RUN);
         EXPECT_EQ(p.out, "");
-        EXPECT_EQ(program_state().display_options, c.display);
-        EXPECT_EQ(program_state().force, c.force);
-        EXPECT_EQ(program_state().use_override, c.use_override);
+        EXPECT_EQ(p.state.display_options, c.display);
+        EXPECT_EQ(p.state.force, c.force);
+        EXPECT_EQ(p.state.use_override, c.use_override);
     }
 }
 
@@ -94,7 +94,7 @@ TEST(Options, PlatformOptions) {
     ASSERT_EQ(p.cmd.drives.size(), 2u);
     EXPECT_EQ(p.cmd.drives[0], std::make_pair('D', std::string("/srv/img")));
     EXPECT_EQ(p.cmd.drives[1], std::make_pair('A', std::string("/x")));
-    EXPECT_EQ(program_state().display_options, 0x0001);
+    EXPECT_EQ(p.state.display_options, 0x0001);
 
     // The "--" options are taken out first, so a help word behind them still counts.
     EXPECT_EQ(parse({"--machine=/tmp/m", "help"}).outcome, OptionsOutcome::USAGE);

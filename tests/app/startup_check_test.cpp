@@ -43,6 +43,7 @@ struct Outcome {
     bool alarm;
     std::string out;
     uint16_t request;
+    ProgramState state{};
 };
 
 Outcome run_check(const std::string& toml) {
@@ -51,12 +52,11 @@ Outcome run_check(const std::string& toml) {
     std::string err;
     EXPECT_TRUE(machine_open(tm.folder(), m, err)) << err;
     machine_install(m);
-    program_state_reset();
     signals_set_hooks(&HOOKS);
-    Outcome o{false, false, "", 0xFFFF};
+    Outcome o{false, false, "", 0xFFFF, ProgramState{}};
     testing::internal::CaptureStdout();
     try {
-        o.accepted = startup_check(&o.request);
+        o.accepted = startup_check(o.state, &o.request);
     } catch (const AlarmSounded&) {
         o.alarm = true;
     }
@@ -118,8 +118,8 @@ TEST(StartupCheck, AcceptedStoresIdAndRequest) {
     Outcome o = run_check(standard_toml("automatic_request = 9\n"));
     EXPECT_TRUE(o.accepted);
     EXPECT_EQ(o.request, 9);
-    EXPECT_STREQ(program_state().system_id, "X12");
-    EXPECT_EQ(program_state().automatic_request, 9);
+    EXPECT_STREQ(o.state.system_id, "X12");
+    EXPECT_EQ(o.state.automatic_request, 9);
 }
 
 }  // namespace

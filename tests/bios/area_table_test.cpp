@@ -68,11 +68,11 @@ TEST(AreaTable, Discovery) {
         g_descs = c.descs;
         g_fail_at = c.fail_at;
         g_asked.clear();
-        EXPECT_EQ(discover_areas(), c.count) << c.what;
-        EXPECT_EQ(area_table().count, c.count) << c.what;
+        const AreaTable table = discover_areas();
+        EXPECT_EQ(table.count, c.count) << c.what;
         EXPECT_EQ(g_asked, c.asked) << c.what;
         for (size_t i = 0; i < c.names.size(); ++i)
-            EXPECT_EQ(std::string(area_table().areas[i].name), c.names[i]) << c.what;
+            EXPECT_EQ(std::string(table.areas[i].name), c.names[i]) << c.what;
     }
     flash_set_backend(nullptr);
 }
@@ -82,7 +82,7 @@ TEST(AreaTable, AllNineteenNumbersAreAsked) {
     g_fail_at = 0;
     g_asked.clear();
     flash_set_backend(&BACKEND);
-    EXPECT_EQ(discover_areas(), 19);
+    EXPECT_EQ(discover_areas().count, 19);
     EXPECT_EQ(g_asked.size(), 19u);
     flash_set_backend(nullptr);
 }
@@ -91,8 +91,9 @@ TEST(AreaTable, RecordFieldsAndPatterns) {
     g_descs = {{4, 65536, true, "Lang"}};
     g_fail_at = 2;
     flash_set_backend(&BACKEND);
-    ASSERT_EQ(discover_areas(), 1);
-    const AreaRecord& a = area_table().areas[0];
+    const AreaTable table = discover_areas();
+    ASSERT_EQ(table.count, 1);
+    const AreaRecord& a = table.areas[0];
     EXPECT_EQ(a.type, 4);
     EXPECT_EQ(a.size, 65536u);
     EXPECT_EQ(a.available, 1);

@@ -173,7 +173,7 @@ TEST_F(AutomaticUpdateTest, ForceFlagAlsoWorksHere) {
 
 TEST_F(AutomaticUpdateTest, NoAvailableAreaMeansAnAllZeroRecord) {
     fake_flash().areas[0].available = false;
-    discover_areas();
+    ctx.areas = discover_areas();
     write_files(a_dir, chain_files("BIOSX12.REC", 1, image));
     EXPECT_EQ(run(), text::INVALID_TYPE);
     EXPECT_EQ(fake_flash().checks, 0);

@@ -46,7 +46,7 @@ TEST_F(DatafileReadsTest, WaitWindowClosesBeforeTheMessageAndAfterAWalk) {
 
         ImageBuffer image;
         OpenChain chain;
-        const bool ok = op_load_image(ctx, "C:\\IMG.BIO", true, area_table().areas[0], true, &image, &chain);
+        const bool ok = op_load_image(ctx, "C:\\IMG.BIO", true, ctx.areas.areas[0], true, &image, &chain);
 
         EXPECT_EQ(ok, c.message == nullptr);
         std::vector<ScreenOp> ops;
@@ -69,7 +69,7 @@ TEST_F(DatafileReadsTest, AutomaticModeSoundsTheAlarmWithNothingLeftBehind) {
     ImageBuffer image;
     OpenChain chain;
     try {
-        op_load_image(automatic_ctx(), "C:\\IMG.BIO", true, area_table().areas[0], false, &image, &chain);
+        op_load_image(automatic_ctx(), "C:\\IMG.BIO", true, ctx.areas.areas[0], false, &image, &chain);
         FAIL() << "the alarm did not sound";
     } catch (const AlarmSounded& a) {
         EXPECT_EQ(a.reason, text::CHAIN_FILE_MISSING);

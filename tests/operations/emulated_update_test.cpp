@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(machine_open(machine->folder(), emulated, err)) << err;
         OperationsTest::SetUp();
         machine_install(emulated);
-        discover_areas();
+        ctx.areas = discover_areas();
     }
     void TearDown() override {
         OperationsTest::TearDown();

@@ -142,9 +142,7 @@ void OperationsTest::SetUp() {
     ctx = test_context();
     run_record = RunRecord{};
     ctx.run = &run_record;
-    area_table_reset();
     op_memory_reset();
-    save_hooks_reset();
     screens_script_reset();
     signals_set_hooks(&SIGNAL_HOOKS);
     fake_flash_install();
@@ -158,13 +156,12 @@ void OperationsTest::TearDown() {
     machine_set_hooks(nullptr);
     drives_reset();
     op_memory_reset();
-    save_hooks_reset();
     replace_hooks_reset();
 }
 
 void OperationsTest::set_areas(const std::vector<FakeArea>& areas) {
     fake_flash().areas = areas;
-    discover_areas();
+    ctx.areas = discover_areas();
 }
 
 void OperationsTest::write_files(const std::string& folder, const std::vector<TestFile>& files) {

@@ -122,7 +122,7 @@ protected:
 };
 
 TEST_F(SaveTest, Cases) {
-    save_hooks().free_space = fake_free_space;
+    ctx.free_space = fake_free_space;
     for (const auto& c : SAVE_CASES) {
         SCOPED_TRACE(c.what);
         screens_script_reset();

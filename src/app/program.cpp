@@ -123,12 +123,12 @@ const ProcessControl PROCESS_CONTROL{flash_write_hold_begin, flash_write_hold_en
 
 // The context of every operation of this run, from the options and what the
 // start-up check learned.
+// run is what the updates of this run keep for each other.
 OperationContext operation_context(const ProgramState& st, const AreaTable& areas,
-                                   OperationPrompts* prompts, int16_t mode) {
-    static RunRecord run_record;   // one run per process
+                                   OperationPrompts* prompts, int16_t mode, RunRecord* run) {
     OperationContext ctx;
     ctx.prompts = prompts;
-    ctx.run = &run_record;
+    ctx.run = run;
     ctx.mode = mode;
     ctx.force = st.force;
     ctx.use_override = st.use_override;
@@ -180,7 +180,8 @@ int run_interactive(ProgramState& st, const AreaTable& areas) {
     // While the flash works (an erase takes seconds) the screen stays alive.
     machine_set_wait_hook(wait_pump);
     ScreenPrompts prompts(MACHINE_SIGNALS);
-    main_menu_loop(operation_context(st, areas, &prompts, MODE_INTERACTIVE));
+    RunRecord run;
+    main_menu_loop(operation_context(st, areas, &prompts, MODE_INTERACTIVE, &run));
     machine_set_wait_hook(nullptr);
     ui_stop();
     return restore_directory(st.saved_directory) ? EXIT_OK : EXIT_DIRECTORY_LOST;
@@ -215,7 +216,8 @@ int romwright_main(int argc, char** argv) {
 
     if (automatic_request != 0) {
         AutomaticPrompts prompts(MACHINE_SIGNALS);
-        automatic_update(operation_context(st, areas, &prompts, MODE_AUTOMATIC));
+        RunRecord run;
+        automatic_update(operation_context(st, areas, &prompts, MODE_AUTOMATIC, &run));
         return EXIT_OK;
     }
 

@@ -6,18 +6,18 @@
 //   2. the left button held for about three seconds: the CPU time (target
 //      below 2 % of one core) and the EV_REPEAT rate against the clock's
 //      18.2 ticks a second.
-// A child process plays the terminal: it drains the program's output, types a
-// key when the idle time is up, then holds the button and lets it go.
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
+// The measured side runs in a child on the end-to-end harness's pseudo-terminal;
+// this process plays the terminal: it types a key when the idle time is up, then
+// holds the button and lets it go.
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "harness.h"
 
 #include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/input/events.h"
@@ -73,69 +73,16 @@ long wake_ups() {
     return n;
 }
 
-void send(int master, const char* bytes) {
-    size_t n = std::strlen(bytes);
-    if (write(master, bytes, n) != static_cast<ssize_t>(n)) _exit(1);
-}
-
-// The terminal's side: read everything the program writes, type 'q' once the
-// idle time is over, then press the left button on cell (9, 4), release it
-// after the hold time and type 'q' again; keep reading until the program
-// closes its side.
-[[noreturn]] void play_terminal(int master) {
-    double start = now_seconds();
-    int step = 0;
-    char buffer[4096];
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        poll(&p, 1, 50);
-        if (p.revents & POLLIN) {
-            if (read(master, buffer, sizeof buffer) <= 0) _exit(0);
-        } else if (p.revents & (POLLHUP | POLLERR)) {
-            _exit(0);
-        }
-        double t = now_seconds() - start;
-        if (step == 0 && t >= IDLE_SECONDS) {
-            send(master, "q\x1b[<0;10;5M");
-            step = 1;
-        } else if (step == 1 && t >= IDLE_SECONDS + HOLD_SECONDS) {
-            send(master, "\x1b[<0;10;5mq");
-            step = 2;
-        }
-    }
-}
-
 void no_busy_step() {}
 
 }  // namespace
 
-int main() {
-    int master = -1;
-    int slave = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-        std::perror("openpty");
-        return 1;
-    }
-    pid_t terminal = fork();
-    if (terminal < 0) {
-        std::perror("fork");
-        return 1;
-    }
-    if (terminal == 0) {
-        close(slave);
-        play_terminal(master);
-    }
-    close(master);
-
+// The measured side, in the child on the pty: waits as a running form does and
+// writes its report to report_fd.
+int measure(int report_fd) {
     TtyEnvironment env{"xterm-256color", "", true, false};
-    int in_fd = dup(slave);
-    if (!tty_open_fds(in_fd, slave, env)) {
-        std::fprintf(stderr, "bench_idle: the terminal layer did not open the pty\n");
-        kill(terminal, SIGTERM);
-        waitpid(terminal, nullptr, 0);
+    if (!tty_open_fds(dup(STDIN_FILENO), dup(STDOUT_FILENO), env)) {
+        dprintf(report_fd, "bench_idle: the terminal layer did not open the pty\n");
         return 1;
     }
     // As a running form has it: mouse reporting, keyboard modes, the tick hook.
@@ -173,7 +120,6 @@ int main() {
     break_restore();
     mousedrv_swap_handler(0, nullptr, nullptr, nullptr);
     term_close();
-    waitpid(terminal, nullptr, 0);
 
     double percent = wall > 0 ? 100.0 * cpu / wall : 0;
     double sched_percent = wall > 0 ? 100.0 * sched / wall : 0;
@@ -182,15 +128,52 @@ int main() {
     double wakes_per_second = wall > 0 ? static_cast<double>(idle_wakes) / wall : 0;
     double hold_percent = hold_wall > 0 ? 100.0 * hold_sched / hold_wall : 0;
     double repeat_rate = hold_wall > 0 ? static_cast<double>(repeats) / hold_wall : 0;
-    std::printf("idle next_event on a pty: %.3f %% of one core over %.2f s (getrusage; target < %.1f %%) %s\n",
+    dprintf(report_fd, "idle next_event on a pty: %.3f %% of one core over %.2f s (getrusage; target < %.1f %%) %s\n",
                 percent, wall, TARGET_PERCENT, percent < TARGET_PERCENT ? "ok" : "OVER TARGET");
-    std::printf("  the same by the scheduler's clock: %.3f %%\n", sched_percent);
-    std::printf("idle wake-ups besides the key that ends the wait: %ld in %.2f s, %.2f per second "
+    dprintf(report_fd, "  the same by the scheduler's clock: %.3f %%\n", sched_percent);
+    dprintf(report_fd, "idle wake-ups besides the key that ends the wait: %ld in %.2f s, %.2f per second "
                 "(target 0; the clock ticks %.1f a second) %s\n",
                 idle_wakes, wall, wakes_per_second, TICKS_PER_SECOND, idle_wakes == 0 ? "ok" : "OVER TARGET");
-    std::printf("held button: %.3f %% of one core over %.2f s (scheduler's clock; target < %.1f %%) %s\n",
+    dprintf(report_fd, "held button: %.3f %% of one core over %.2f s (scheduler's clock; target < %.1f %%) %s\n",
                 hold_percent, hold_wall, HELD_TARGET_PERCENT, hold_percent < HELD_TARGET_PERCENT ? "ok" : "OVER TARGET");
-    std::printf("  EV_REPEAT: %ld, %.1f per second against %.1f clock ticks a second (ratio %.2f)\n", repeats,
+    dprintf(report_fd, "  EV_REPEAT: %ld, %.1f per second against %.1f clock ticks a second (ratio %.2f)\n", repeats,
                 repeat_rate, TICKS_PER_SECOND, repeat_rate / TICKS_PER_SECOND);
     return 0;
+}
+
+// The terminal's side: drain what the program writes, type 'q' once the idle
+// time is over, then press the left button on cell (4, 9), release it after the
+// hold time and type 'q' again; the report comes when the program has ended.
+int main() {
+    int report[2];
+    if (pipe(report) != 0) {
+        std::perror("pipe");
+        return 1;
+    }
+    E2eLaunch launch;
+    launch.run = [&] {
+        close(report[0]);
+        return measure(report[1]);
+    };
+    E2eSession terminal(launch);
+    close(report[1]);
+    if (!terminal.start_error().empty()) {
+        std::fprintf(stderr, "bench_idle: %s\n", terminal.start_error().c_str());
+        return 1;
+    }
+    const double start = now_seconds();
+    const auto play_until = [&](double t) {
+        while (now_seconds() - start < t && !terminal.exit_status()) terminal.pump(std::chrono::milliseconds(50));
+    };
+    play_until(IDLE_SECONDS);
+    terminal.send_bytes("q\x1b[<0;10;5M");
+    play_until(IDLE_SECONDS + HOLD_SECONDS);
+    terminal.send_bytes("\x1b[<0;10;5mq");
+    if (!terminal.wait_exit(std::chrono::milliseconds(10000))) {
+        std::fprintf(stderr, "bench_idle: the measured side did not end\n%s", terminal.dump().c_str());
+        return 1;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) fwrite(buffer, 1, size_t(n), stdout);
+    return terminal.exit_status() == E2eExit{true, 0, 0} ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "bios/emulated_machine.h"
 #include "bios/flash_services.h"
 #include "bios/routine_text.h"
+#include "support/flash_files.h"
 #include "support/temp_machine.h"
 #include "support/without_rights.h"
 
@@ -36,14 +37,14 @@ struct Opened {
 std::vector<uint8_t> image_for(uint8_t type, const char* name, uint32_t area_size, uint32_t offset,
                                uint32_t length, uint8_t fill) {
     std::vector<uint8_t> img(FLASH_HEADER_SIZE + (length > area_size ? length : area_size), 0);
-    FlashFileHeader* h = header_of(img.data());
-    h->area_type = type;
-    h->image_type = type;
-    le32_put(h->area_size, area_size);
-    std::memcpy(h->area_name, name, strnlen(name, sizeof h->area_name));
-    le32_put(h->data_offset, offset);
-    le32_put(h->data_length, length);
-    std::memcpy(h->identifier, "FLASH", 5);
+    TestFile f;
+    f.type = type;
+    f.area_size = area_size;
+    f.area_name = name;
+    f.offset = offset;
+    f.length = length;
+    f.last = false;
+    *header_of(img.data()) = test_header(f);
     std::memset(img.data() + FLASH_HEADER_SIZE, fill, length);
     return img;
 }

@@ -12,30 +12,26 @@
 #include "datafile/datafile_messages.h"
 #include "datafile/drive_table.h"
 
-FlashFileHeader make_header(const FixtureFile& file) {
-    FlashFileHeader h{};
-    std::strncpy(h.title, "Fixture", sizeof h.title);
-    h.area_type = file.type;
-    h.image_type = file.type;
-    le32_put(h.data_offset, file.offset);
-    le32_put(h.data_length, file.length);
-    h.last_file = file.last;
-    std::memcpy(h.identifier, file.ident, std::min(sizeof h.identifier, std::strlen(file.ident)));
-    std::memcpy(h.next_file_name, file.next,
-                std::min(sizeof h.next_file_name, std::strlen(file.next)));
-    return h;
+TestFile to_test_file(const FixtureFile& file) {
+    TestFile f;
+    f.name = file.name;
+    f.type = file.type;
+    f.offset = file.offset;
+    f.length = file.length;
+    f.last = file.last != 0;
+    f.next = file.next;
+    f.identifier = file.ident;
+    f.title = "Fixture";
+    const int64_t n = int64_t(file.length) + file.extra;
+    for (int64_t i = 0; i < n; ++i) f.data.push_back(area_byte(file.offset + uint64_t(i)));
+    if (file.size_cut >= 0) f.keep = size_t(file.size_cut);
+    return f;
 }
 
+FlashFileHeader make_header(const FixtureFile& file) { return test_header(to_test_file(file)); }
+
 void write_flash_file(const std::string& folder, const FixtureFile& file) {
-    FlashFileHeader h = make_header(file);
-    std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&h),
-                               reinterpret_cast<uint8_t*>(&h) + sizeof h);
-    int64_t n = int64_t(file.length) + file.extra;
-    for (int64_t i = 0; i < n; ++i) bytes.push_back(area_byte(file.offset + uint64_t(i)));
-    if (file.size_cut >= 0) bytes.resize(size_t(file.size_cut));
-    std::string path = folder + "/" + file.name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    write_bytes(path, bytes);
+    write_test_file(folder, to_test_file(file));
 }
 
 AreaRecord make_area(uint8_t type, uint32_t size, bool whole_image) {

@@ -13,6 +13,7 @@
 #include "datafile/open_chain.h"
 #include "records/flash_file_header.h"
 #include "support/fd_count.h"
+#include "support/flash_files.h"
 #include "support/temp_machine.h"
 
 // One FLASH Data File of a fixture: header fields and how many data bytes follow.
@@ -21,13 +22,15 @@ struct FixtureFile {
     uint8_t type = 1;
     uint32_t offset = 0;
     uint32_t length = 0;        // data_length in the header
-    uint8_t last = 0xFF;
+    uint8_t last = 0xFF;        // non-zero: the last file of its chain
     const char* next = "";      // next file name (copied into the 16-byte field)
     int64_t extra = 0;          // data bytes actually written: length + extra
     const char* ident = "FLASH";   // the six identifier bytes (shorter: zero-padded)
     int64_t size_cut = -1;      // >= 0: the whole file is cut to this many bytes
 };
 
+// The shared test file this fixture file stands for.
+TestFile to_test_file(const FixtureFile& file);
 FlashFileHeader make_header(const FixtureFile& file);
 // The area byte at position pos: what every fixture file carries there.
 inline uint8_t area_byte(uint64_t pos) { return uint8_t((pos * 7 + (pos >> 16)) & 0xFF); }

@@ -347,8 +347,9 @@ TEST_F(DosFiles, WritesReportAFullDisk) {
         if (!dos_write(f, data.data(), 600, &e)) code |= 1;                  // fits
         if (dos_write(f, data.data(), 600, &e) || e != DosError::DISK_FULL) code |= 2;
         dos_close(f, &e);
-        FlashFileHeader h{};
-        le32_put(h.data_length, 65536);
+        TestFile chain;
+        chain.length = 65536;
+        const FlashFileHeader h = test_header(chain);
         if (flash_file_write("D:\\CHAIN.BIO", h, data.data(), &e) || e != DosError::DISK_FULL)
             code |= 4;
         _exit(code);

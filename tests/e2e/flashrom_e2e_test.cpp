@@ -17,6 +17,7 @@
 #include "bios/flashrom_runner.h"
 #include "records/flash_file_header.h"
 #include "harness.h"
+#include "support/flash_files.h"
 #include "support/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -104,32 +105,11 @@ std::vector<uint8_t> slice(const std::vector<uint8_t>& d, uint32_t at, uint32_t 
     return std::vector<uint8_t>(d.begin() + at, d.begin() + at + n);
 }
 
-// One member of a chain: a header for the area and its part of data.
-void write_member(const std::string& path, uint8_t type, const char* area_name, const std::vector<uint8_t>& data,
-                  uint32_t offset, const char* next) {
-    FlashFileHeader h{};
-    std::strcpy(h.title, "E2E image");
-    h.area_type = type;
-    le32_put(h.area_size, uint32_t(data.size()));
-    std::strcpy(h.area_name, area_name);
-    std::memcpy(h.timestamp, "01/02/03-04:05", 14);
-    const uint32_t length = std::min<uint32_t>(65536, uint32_t(data.size()) - offset);
-    le32_put(h.data_offset, offset);
-    le32_put(h.data_length, length);
-    h.image_type = type;
-    h.last_file = next == nullptr ? 0xFF : 0;
-    std::memcpy(h.identifier, "FLASH", 5);
-    if (next) std::strcpy(h.next_file_name, next);
-    std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + 128);
-    bytes.insert(bytes.end(), data.begin() + offset, data.begin() + offset + length);
-    write_bytes(path, bytes);
-}
 
 // The two-file chain of the system area (whole image), named NAME.BIO/NAME.BI1 or BIOS.REC/BIOS.RE1.
 void write_bios_chain(const std::string& folder, const std::vector<uint8_t>& data, bool recovery = false) {
-    write_member(folder + (recovery ? "/BIOS.REC" : "/IMG.BIO"), 1, "System BIOS", data, 0,
-                 recovery ? "BIOS.RE1" : "IMG.BI1");
-    write_member(folder + (recovery ? "/BIOS.RE1" : "/IMG.BI1"), 1, "System BIOS", data, 65536, nullptr);
+    write_test_files(folder, area_chain(recovery ? "BIOS.REC" : "IMG.BIO", 1, "System BIOS",
+                                        uint32_t(data.size()), data, "E2E image"));
 }
 
 E2eLaunch launch_on(const ChipMachine& m, const TempDir& work) {
@@ -228,8 +208,7 @@ TEST(FlashromE2e, UpdateWritesOnlyTheRegionAfterBackingUpTheChip) {
     TempDir work;
     const std::vector<uint8_t> before = m.chip();
     const std::vector<uint8_t> image = pattern(USER_SIZE, 77);
-    write_member(work.path + "/U.USR", 3, "User Area", image, 0, "U.US1");
-    write_member(work.path + "/U.US1", 3, "User Area", image, 65536, nullptr);
+    write_test_files(work.path, area_chain("U.USR", 3, "User Area", uint32_t(image.size()), image, "E2E image"));
     E2eSession s(launch_on(m, work));
     ASSERT_TRUE(choose(s, 2));
     ASSERT_TRUE(s.wait_for_text("Update User Area")) << s.dump();

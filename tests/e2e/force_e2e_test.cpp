@@ -13,6 +13,7 @@
 
 #include "records/flash_file_header.h"
 #include "harness.h"
+#include "support/flash_files.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -26,23 +27,13 @@ std::string signed_toml() {
     return toml;
 }
 
-// Member k of the System BIOS chain IMG.BIO, IMG.BI1, the last one marked last.
-void write_member(const std::string& folder, uint32_t k, uint32_t files,
-                  const std::vector<uint8_t>& data) {
-    FlashFileHeader h{};
-    std::strcpy(h.title, "Force image");
-    h.area_type = 1;
-    le32_put(h.area_size, SYSTEM_SIZE);
-    std::strcpy(h.area_name, "System BIOS");
-    le32_put(h.data_offset, k * 65536);
-    le32_put(h.data_length, 65536);
-    h.image_type = 1;
-    h.last_file = k + 1 == files ? 0xFF : 0;
-    std::memcpy(h.identifier, "FLASH", 5);
-    if (k + 1 < files) std::strcpy(h.next_file_name, "IMG.BI1");
-    std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + 128);
-    bytes.insert(bytes.end(), data.begin() + k * 65536, data.begin() + (k + 1) * 65536);
-    write_bytes(folder + (k == 0 ? "/IMG.BIO" : "/IMG.BI1"), bytes);
+// The first files of the System BIOS chain IMG.BIO, IMG.BI1, the last one written marked last.
+void write_members(const std::string& folder, uint32_t files, const std::vector<uint8_t>& image) {
+    std::vector<TestFile> chain = area_chain("IMG.BIO", 1, "System BIOS", SYSTEM_SIZE, image, "Force image");
+    chain.resize(files);
+    chain.back().last = true;
+    chain.back().next.clear();
+    write_test_files(folder, chain);
 }
 
 struct ForceCase {
@@ -73,7 +64,7 @@ TEST(ForceE2e, UpdatePastTheMachinesOwnCheck) {
         TempMachine machine(signed_toml());
         TempDir work;
         const std::vector<uint8_t> image(SYSTEM_SIZE, 0x5A);   // no "X12" at offset 16
-        for (uint32_t k = 0; k < c.files; ++k) write_member(work.path, k, c.files, image);
+        write_members(work.path, c.files, image);
 
         E2eLaunch launch;
         launch.program = ROMWRIGHT_BINARY;

@@ -61,23 +61,6 @@ constexpr int DEC_MODES_DEFAULT_ON[] = {7, 25};
 // Modes whose state libvterm already reports through its properties.
 constexpr int DEC_MODES_REPORTED_AS_PROPERTIES[] = {12, 25, 47, 1047, 1049};
 
-void append_utf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Code points of a UTF-8 string; a byte that does not start a valid sequence
 // stands for itself (so a test can still send Latin-1 on purpose).
@@ -104,11 +87,6 @@ std::vector<uint32_t> decode_utf8(std::string_view s) {
     return out;
 }
 
-E2eColor color_of(const VTermColor& c) {
-    if (c.type & VTERM_COLOR_DEFAULT_MASK) return e2e_default();
-    if (VTERM_COLOR_IS_INDEXED(&c)) return e2e_indexed(c.indexed.idx);
-    return e2e_rgb(c.rgb.red, c.rgb.green, c.rgb.blue);
-}
 
 std::string resolve_program(const std::string& program) {
     if (program.find('/') != std::string::npos) return program;
@@ -169,45 +147,17 @@ bool write_all(int fd, const void* data, size_t n) {
 
 }  // namespace
 
-std::string e2e_color_name(const E2eColor& c) {
-    switch (c.kind) {
-    case E2eColor::DEFAULT: return "default";
-    case E2eColor::INDEXED: return "idx " + std::to_string(c.index);
-    case E2eColor::RGB:
-        return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-               std::to_string(c.b) + ")";
-    }
-    return "?";
-}
 
 std::string e2e_exit_name(const E2eExit& e) {
     return e.exited ? "exit " + std::to_string(e.code) : "signal " + std::to_string(e.signal);
 }
 
-std::ostream& operator<<(std::ostream& os, const E2eColor& c) { return os << e2e_color_name(c); }
 std::ostream& operator<<(std::ostream& os, const E2eExit& e) { return os << e2e_exit_name(e); }
 
 // --- Start and end --------------------------------------------------------
 
-E2eSession::E2eSession(const E2eLaunch& launch) : rows_(launch.rows), cols_(launch.cols) {
-    vt_ = vterm_new(rows_, cols_);
-    vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, &E2eSession::on_output, this);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    static const VTermScreenCallbacks callbacks = {
-        .damage = nullptr,
-        .moverect = nullptr,
-        .movecursor = &E2eSession::on_movecursor,
-        .settermprop = &E2eSession::on_settermprop,
-        .bell = &E2eSession::on_bell,
-        .resize = nullptr,
-        .sb_pushline = nullptr,
-        .sb_popline = nullptr,
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_reset(screen_, 1);
-    reset_modes_ = modes_;
+E2eSession::E2eSession(const E2eLaunch& launch)
+    : term_(launch.rows, launch.cols), rows_(launch.rows), cols_(launch.cols) {
 
     // Everything the child needs is built before fork: after it, only system calls.
     std::string path = resolve_program(launch.program);
@@ -233,6 +183,8 @@ E2eSession::E2eSession(const E2eLaunch& launch) : rows_(launch.rows), cols_(laun
     tcgetattr(slave_, &start_modes_);
     start_modes_.c_iflag |= IUTF8;
     tcsetattr(slave_, TCSANOW, &start_modes_);
+
+    if (launch.program.empty() && !launch.run) return;   // the test is the program
 
     // exec failure reports its errno through a close-on-exec pipe.
     int status_pipe[2];
@@ -260,6 +212,12 @@ E2eSession::E2eSession(const E2eLaunch& launch) : rows_(launch.rows), cols_(laun
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (err == 0 && cwd && chdir(cwd) != 0) err = errno;
+        if (err == 0 && launch.run) {
+            close(status_pipe[1]);
+            clearenv();
+            for (std::string& e : env_strings) putenv(e.data());
+            _exit(launch.run());
+        }
         if (err == 0) {
             execve(path.c_str(), argv.data(), envp.data());
             err = errno;
@@ -289,7 +247,6 @@ E2eSession::~E2eSession() {
     }
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
-    if (vt_) vterm_free(vt_);
 }
 
 void E2eSession::reap(bool block) {
@@ -302,7 +259,7 @@ void E2eSession::reap(bool block) {
             exit_ = WIFEXITED(status) ? E2eExit{true, WEXITSTATUS(status), 0}
                                       : E2eExit{false, 0, WTERMSIG(status)};
             // What it wrote before it ended is still in the pty: take it all in.
-            if (master_ >= 0 && vt_) read_available();
+            if (master_ >= 0) read_available();
             return;
         }
         if (r < 0 && errno != EINTR) return;  // not our child any more
@@ -317,39 +274,14 @@ void E2eSession::send_signal(int sig) {
 
 // --- The program's output -------------------------------------------------
 
-void E2eSession::on_output(const char* s, size_t len, void* user) {
-    static_cast<E2eSession*>(user)->pending_.append(s, len);
-}
 
-int E2eSession::on_settermprop(VTermProp prop, VTermValue* val, void* user) {
-    E2eModes& m = static_cast<E2eSession*>(user)->modes_;
-    switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE: m.cursor_visible = val->boolean; break;
-    case VTERM_PROP_CURSORBLINK: m.cursor_blink = val->boolean; break;
-    case VTERM_PROP_ALTSCREEN: m.alt_screen = val->boolean; break;
-    case VTERM_PROP_TITLE: m.title = val->string ? val->string : ""; break;
-    case VTERM_PROP_CURSORSHAPE: m.cursor_shape = val->number; break;
-    case VTERM_PROP_MOUSE: m.mouse = val->number; break;
-    default: break;
-    }
-    return 1;  // accepted: libvterm applies it (mouse encoding, alternate buffer)
-}
 
-int E2eSession::on_movecursor(VTermPos pos, VTermPos, int, void* user) {
-    static_cast<E2eSession*>(user)->cursor_ = pos;
-    return 1;
-}
 
-int E2eSession::on_bell(void* user) {
-    static_cast<E2eSession*>(user)->bells_++;
-    return 1;
-}
 
 void E2eSession::feed(const char* bytes, size_t n) {
     if (transcript_.size() < TRANSCRIPT_LIMIT) transcript_.append(bytes, n);
     scan_controls(bytes, n);
-    vterm_input_write(vt_, bytes, n);
-    vterm_screen_flush_damage(screen_);
+    term_.feed(std::string_view(bytes, n));
     flush_replies(Clock::now());  // answers to queries go back at once
 }
 
@@ -382,6 +314,8 @@ void E2eSession::pump(milliseconds timeout) {
 // Writes the bytes meant for the program; a full pty is drained (the program may
 // be blocked writing) until deadline, the rest stays pending for the next pump.
 void E2eSession::flush_replies(Clock::time_point deadline) {
+    pending_ += term_.replies();
+    term_.replies().clear();
     while (!pending_.empty() && master_ >= 0) {
         ssize_t n = write(master_, pending_.data(), pending_.size());
         if (n > 0) {
@@ -418,6 +352,13 @@ bool E2eSession::wait_for_text(std::string_view text, milliseconds timeout) {
     return wait_until([&] { return find_text(text).has_value(); }, timeout);
 }
 
+void E2eSession::settle(milliseconds quiet) {
+    for (size_t seen = SIZE_MAX; seen != transcript_.size();) {
+        seen = transcript_.size();
+        pump(quiet);
+    }
+}
+
 bool E2eSession::wait_exit(milliseconds timeout) {
     if (pid_ <= 0) return false;
     auto deadline = Clock::now() + timeout;
@@ -432,7 +373,7 @@ bool E2eSession::wait_exit(milliseconds timeout) {
 // --- Typing and the mouse -------------------------------------------------
 
 void E2eSession::type_key(VTermKey key, VTermModifier mod) {
-    vterm_keyboard_key(vt_, key, mod);
+    vterm_keyboard_key(term_.vt(), key, mod);
     flush_replies(Clock::now() + E2E_TIMEOUT);
 }
 
@@ -441,12 +382,12 @@ void E2eSession::type_fkey(int n, VTermModifier mod) {
 }
 
 void E2eSession::type_char(uint32_t codepoint, VTermModifier mod) {
-    vterm_keyboard_unichar(vt_, codepoint, mod);
+    vterm_keyboard_unichar(term_.vt(), codepoint, mod);
     flush_replies(Clock::now() + E2E_TIMEOUT);
 }
 
 void E2eSession::type_text(std::string_view utf8) {
-    for (uint32_t c : decode_utf8(utf8)) vterm_keyboard_unichar(vt_, c, VTERM_MOD_NONE);
+    for (uint32_t c : decode_utf8(utf8)) vterm_keyboard_unichar(term_.vt(), c, VTERM_MOD_NONE);
     flush_replies(Clock::now() + E2E_TIMEOUT);
 }
 
@@ -456,14 +397,14 @@ void E2eSession::send_bytes(std::string_view bytes) {
 }
 
 void E2eSession::mouse_move(int row, int col, VTermModifier mod) {
-    vterm_mouse_move(vt_, row, col, mod);
+    vterm_mouse_move(term_.vt(), row, col, mod);
     flush_replies(Clock::now() + E2E_TIMEOUT);
 }
 
 void E2eSession::mouse_button(int button, bool pressed, VTermModifier mod) {
     // libvterm 0.1.4 reports buttons even when no mouse mode is on; a terminal does not.
-    if (modes_.mouse == VTERM_PROP_MOUSE_NONE) return;
-    vterm_mouse_button(vt_, button, pressed, mod);
+    if (term_.modes().mouse == VTERM_PROP_MOUSE_NONE) return;
+    vterm_mouse_button(term_.vt(), button, pressed, mod);
     flush_replies(Clock::now() + E2E_TIMEOUT);
 }
 
@@ -476,7 +417,7 @@ void E2eSession::click(int row, int col, int button, VTermModifier mod) {
 void E2eSession::resize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
-    vterm_set_size(vt_, rows, cols);
+    term_.resize(rows, cols);
     if (master_ >= 0) {
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(rows);
@@ -487,69 +428,10 @@ void E2eSession::resize(int rows, int cols) {
 
 // --- Reading the screen ---------------------------------------------------
 
-E2eCell E2eSession::cell(int row, int col) const {
-    E2eCell out;
-    VTermScreenCell c{};
-    if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &c)) return out;
-    if (c.chars[0] == static_cast<uint32_t>(-1)) {
-        out.text = "";  // right half of a wide character
-    } else if (c.chars[0] == 0) {
-        out.text = " ";
-    } else {
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; i++)
-            append_utf8(out.text, c.chars[i]);
-    }
-    out.fg = color_of(c.fg);
-    out.bg = color_of(c.bg);
-    out.bold = c.attrs.bold;
-    out.underline = c.attrs.underline != 0;
-    out.blink = c.attrs.blink;
-    out.reverse = c.attrs.reverse;
-    out.width = c.width;
-    return out;
-}
 
-std::string E2eSession::row_text(int row) const {
-    std::string line;
-    if (row < 0 || row >= rows_) return line;
-    for (int col = 0; col < cols_; col++) line += cell(row, col).text;
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-}
 
-std::vector<std::string> E2eSession::screen_lines() const {
-    std::vector<std::string> lines;
-    for (int row = 0; row < rows_; row++) lines.push_back(row_text(row));
-    return lines;
-}
 
-std::string E2eSession::screen_text() const {
-    std::string text;
-    for (int row = 0; row < rows_; row++) {
-        if (row) text += '\n';
-        text += row_text(row);
-    }
-    return text;
-}
 
-std::optional<VTermPos> E2eSession::find_text(std::string_view text) const {
-    for (int row = 0; row < rows_; row++) {
-        // Columns count cells, not bytes; a hit must start where a character does.
-        std::string line;
-        std::vector<int> col_at_byte;  // -1 inside a character
-        for (int col = 0; col < cols_; col++) {
-            std::string t = cell(row, col).text;
-            if (t.empty()) continue;
-            col_at_byte.push_back(col);
-            col_at_byte.resize(line.size() + t.size(), -1);
-            line += t;
-        }
-        for (size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + 1)) {
-            if (col_at_byte[at] >= 0) return VTermPos{row, col_at_byte[at]};
-        }
-    }
-    return std::nullopt;
-}
 
 std::string E2eSession::dump() const {
     std::string out = "screen " + std::to_string(rows_) + "x" + std::to_string(cols_) + ":\n";
@@ -558,10 +440,10 @@ std::string E2eSession::dump() const {
         snprintf(num, sizeof num, "%2d|", row);
         out += num + row_text(row) + "\n";
     }
-    out += "cursor " + std::to_string(cursor_.row) + "," + std::to_string(cursor_.col);
-    out += modes_.alt_screen ? ", alternate screen" : ", main screen";
-    out += modes_.cursor_visible ? ", cursor shown" : ", cursor hidden";
-    out += ", mouse " + std::to_string(modes_.mouse);
+    out += "cursor " + std::to_string(term_.cursor().row) + "," + std::to_string(term_.cursor().col);
+    out += term_.modes().alt_screen ? ", alternate screen" : ", main screen";
+    out += term_.modes().cursor_visible ? ", cursor shown" : ", cursor hidden";
+    out += ", mouse " + std::to_string(term_.modes().mouse);
     out += exit_ ? ", ended: " + e2e_exit_name(*exit_) : ", running";
     out += "\n";
     return out;
@@ -644,12 +526,12 @@ termios E2eSession::tty_modes() const {
 
 std::string E2eSession::restore_faults() const {
     std::vector<std::string> faults;
-    if (modes_.alt_screen) faults.push_back("alternate screen still on");
-    if (!modes_.cursor_visible) faults.push_back("cursor hidden");
-    if (modes_.cursor_shape != reset_modes_.cursor_shape ||
-        modes_.cursor_blink != reset_modes_.cursor_blink)
+    if (term_.modes().alt_screen) faults.push_back("alternate screen still on");
+    if (!term_.modes().cursor_visible) faults.push_back("cursor hidden");
+    if (term_.modes().cursor_shape != term_.reset_modes().cursor_shape ||
+        term_.modes().cursor_blink != term_.reset_modes().cursor_blink)
         faults.push_back("cursor shape not the default");
-    if (modes_.mouse != VTERM_PROP_MOUSE_NONE) faults.push_back("mouse reporting still on");
+    if (term_.modes().mouse != VTERM_PROP_MOUSE_NONE) faults.push_back("mouse reporting still on");
     for (const auto& [mode, on] : dec_modes_) {
         if (std::ranges::find(DEC_MODES_REPORTED_AS_PROPERTIES, mode) !=
             std::end(DEC_MODES_REPORTED_AS_PROPERTIES))

@@ -22,14 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "vterm_screen.h"
+
 // Generous: a sanitizer build on a loaded 2-core CI machine is slow, and a wait
 // that succeeds returns as soon as its condition holds.
 constexpr std::chrono::milliseconds E2E_TIMEOUT{15000};
-
-// Modifier sets: VTERM_MOD_CTRL | VTERM_MOD_SHIFT.
-constexpr VTermModifier operator|(VTermModifier a, VTermModifier b) {
-    return static_cast<VTermModifier>(static_cast<int>(a) | static_cast<int>(b));
-}
 
 // What to run and on which terminal.
 struct E2eLaunch {
@@ -42,42 +39,10 @@ struct E2eLaunch {
     std::string cwd;                     // empty: the test's working directory
     int rows = 25;                       // 25, 43 or 50 for the program
     int cols = 80;
-};
-
-// A colour as the terminal holds it: the default, a palette index, or 24-bit RGB.
-struct E2eColor {
-    enum Kind : uint8_t { DEFAULT, INDEXED, RGB };
-    Kind kind = DEFAULT;
-    uint8_t index = 0;  // INDEXED: 0-255 (0-7 SGR 30-37, 8-15 SGR 90-97)
-    uint8_t r = 0, g = 0, b = 0;  // RGB
-    bool operator==(const E2eColor&) const = default;
-};
-constexpr E2eColor e2e_default() { return {}; }
-constexpr E2eColor e2e_indexed(uint8_t i) { return {E2eColor::INDEXED, i, 0, 0, 0}; }
-constexpr E2eColor e2e_rgb(uint8_t r, uint8_t g, uint8_t b) { return {E2eColor::RGB, 0, r, g, b}; }
-std::string e2e_color_name(const E2eColor& c);  // "default", "idx 12", "rgb(1,2,3)"
-std::ostream& operator<<(std::ostream& os, const E2eColor& c);
-
-// One screen cell. text is the character in UTF-8 (" " for an empty cell, "" for
-// the right half of a wide character).
-struct E2eCell {
-    std::string text;
-    E2eColor fg, bg;
-    bool bold = false;
-    bool underline = false;
-    bool blink = false;
-    bool reverse = false;
-    int width = 1;
-};
-
-// Terminal state the program sets through libvterm's properties.
-struct E2eModes {
-    bool alt_screen = false;
-    bool cursor_visible = true;
-    int mouse = VTERM_PROP_MOUSE_NONE;  // VTERM_PROP_MOUSE_CLICK / _DRAG / _MOVE
-    int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
-    bool cursor_blink = false;
-    std::string title;
+    // Set: the child runs this in place of a program (with the environment and
+    // folder above) and ends with what it returns. Neither this nor a program:
+    // no child at all, the test process itself uses program_side().
+    std::function<int()> run;
 };
 
 // How the program ended.
@@ -100,6 +65,7 @@ public:
     // Empty when the program started; otherwise why it did not (exec failed...).
     const std::string& start_error() const { return error_; }
     pid_t pid() const { return pid_; }
+    int program_side() const { return slave_; }  // the pty's end a program reads and writes
 
     // --- Waiting (each pumps the program's output into the terminal) ---------
     // Reads whatever output is there (waiting up to timeout for the first byte).
@@ -111,6 +77,8 @@ public:
     bool wait_for_row(int row, std::string_view text,
                       std::chrono::milliseconds timeout = E2E_TIMEOUT);
     bool wait_for_text(std::string_view text, std::chrono::milliseconds timeout = E2E_TIMEOUT);
+    // Pumps until the program has written nothing for quiet.
+    void settle(std::chrono::milliseconds quiet);
     // True when the program has ended (and all its output was read).
     bool wait_exit(std::chrono::milliseconds timeout = E2E_TIMEOUT);
     std::optional<E2eExit> exit_status() const { return exit_; }
@@ -137,23 +105,25 @@ public:
     // --- Reading the screen --------------------------------------------------
     int rows() const { return rows_; }
     int cols() const { return cols_; }
-    E2eCell cell(int row, int col) const;
-    std::string row_text(int row) const;       // trailing blanks removed
-    std::vector<std::string> screen_lines() const;  // every row, trailing blanks removed
-    std::string screen_text() const;           // screen_lines joined with '\n'
-    std::optional<VTermPos> find_text(std::string_view text) const;  // first hit, by rows
-    VTermPos cursor() const { return cursor_; }
+    E2eCell cell(int row, int col) const { return term_.cell(row, col); }
+    std::string row_text(int row) const { return term_.row_text(row); }  // trailing blanks removed
+    // every row, trailing blanks removed
+    std::vector<std::string> screen_lines() const { return term_.screen_lines(); }
+    std::string screen_text() const { return term_.screen_text(); }  // screen_lines joined with '\n'
+    // first hit, by rows
+    std::optional<VTermPos> find_text(std::string_view text) const { return term_.find_text(text); }
+    VTermPos cursor() const { return term_.cursor(); }
     std::string dump() const;  // screen with row numbers, modes, exit: for failure messages
 
     // --- Terminal state ------------------------------------------------------
-    const E2eModes& modes() const { return modes_; }
+    const E2eModes& modes() const { return term_.modes(); }
     // Last value the program set for a DEC private mode (CSI ? n h / l); nullopt
     // if it never touched it. Finer than libvterm's mouse property (1006 SGR, 2004...).
     std::optional<bool> dec_mode(int mode) const;
     int kitty_keyboard_depth() const { return kitty_depth_; }  // CSI > u pushes minus CSI < u pops
     int modify_other_keys() const { return modify_other_keys_; }  // CSI > 4 ; n m
     termios tty_modes() const;  // the pty's line discipline now
-    int bells() const { return bells_; }
+    int bells() const { return term_.bells(); }
     const std::string& transcript() const { return transcript_; }  // every byte the program wrote
     // What the program left changed, "" when the terminal is as it was found:
     // main screen, cursor shown in its default shape, no mouse reporting, DEC
@@ -163,10 +133,6 @@ public:
     std::string restore_faults() const;
 
 private:
-    static void on_output(const char* s, size_t len, void* user);
-    static int on_settermprop(VTermProp prop, VTermValue* val, void* user);
-    static int on_movecursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
-    static int on_bell(void* user);
     void feed(const char* bytes, size_t n);
     void scan_controls(const char* bytes, size_t n);
     void csi_done(char final);
@@ -174,8 +140,7 @@ private:
     void flush_replies(std::chrono::steady_clock::time_point deadline);
     void reap(bool block);
 
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    VtermScreen term_;
     int master_ = -1;
     int slave_ = -1;  // kept open: the line discipline outlives the program for tty_modes()
     pid_t pid_ = -1;
@@ -186,10 +151,6 @@ private:
     termios start_modes_{};
     std::string pending_;     // bytes for the program not yet written (the pty was full)
     std::string transcript_;
-    E2eModes modes_;
-    E2eModes reset_modes_;  // as libvterm's reset left them: the defaults to come back to
-    VTermPos cursor_{0, 0};
-    int bells_ = 0;
     // The control-sequence scanner that tracks modes libvterm does not report.
     int scan_state_ = 0;
     std::string csi_;

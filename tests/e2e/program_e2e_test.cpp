@@ -15,6 +15,7 @@
 
 #include "records/flash_file_header.h"
 #include "harness.h"
+#include "support/flash_files.h"
 #include "support/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -24,26 +25,6 @@ namespace {
 constexpr uint32_t SYSTEM_SIZE = 131072;   // area 1 of standard_toml: whole image, re-boot
 constexpr uint32_t USER_SIZE = 98304;      // area 2: file by file, no re-boot
 
-// One member of a chain: a header for the area and its part of data.
-void write_member(const std::string& path, uint8_t type, const char* area_name, uint32_t area_size,
-                  uint32_t offset, const std::vector<uint8_t>& data, const char* next) {
-    FlashFileHeader h{};
-    std::strcpy(h.title, "E2E image");
-    h.area_type = type;
-    le32_put(h.area_size, area_size);
-    std::strcpy(h.area_name, area_name);
-    std::memcpy(h.timestamp, "01/02/03-04:05", 14);
-    const uint32_t length = std::min<uint32_t>(65536, uint32_t(data.size()) - offset);
-    le32_put(h.data_offset, offset);
-    le32_put(h.data_length, length);
-    h.image_type = type;
-    h.last_file = next == nullptr ? 0xFF : 0;
-    std::memcpy(h.identifier, "FLASH", 5);
-    if (next) std::strcpy(h.next_file_name, next);
-    std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + 128);
-    bytes.insert(bytes.end(), data.begin() + offset, data.begin() + offset + length);
-    write_bytes(path, bytes);
-}
 
 std::vector<uint8_t> pattern(uint32_t size, uint8_t seed) {
     std::vector<uint8_t> d(size);
@@ -136,8 +117,7 @@ protected:
         for (int i = 0; i < from; ++i) key(VTERM_KEY_UP);
     }
     void write_system_chain(const std::string& folder, const std::vector<uint8_t>& data) {
-        write_member(folder + "/IMG.BIO", 1, "System BIOS", SYSTEM_SIZE, 0, data, "IMG.BI1");
-        write_member(folder + "/IMG.BI1", 1, "System BIOS", SYSTEM_SIZE, 65536, data, nullptr);
+        write_test_files(folder, area_chain("IMG.BIO", 1, "System BIOS", SYSTEM_SIZE, data, "E2E image"));
     }
 };
 
@@ -268,8 +248,7 @@ TEST_F(ProgramE2e, UpdateOfARebootAreaResetsTheMachine) {
 TEST_F(ProgramE2e, UpdateOfANoRebootAreaReturnsToTheMainMenu) {
     start();
     const std::vector<uint8_t> image = pattern(USER_SIZE, 9);
-    write_member(work.path + "/U.USR", 3, "User Area", USER_SIZE, 0, image, "U.US1");
-    write_member(work.path + "/U.US1", 3, "User Area", USER_SIZE, 65536, image, nullptr);
+    write_test_files(work.path, area_chain("U.USR", 3, "User Area", USER_SIZE, image, "E2E image"));
     main_menu(2);
     ASSERT_TRUE(see("Update User Area")) << s->dump();
     key(VTERM_KEY_DOWN);
@@ -578,8 +557,7 @@ TEST(ProgramE2eSlow, LongEraseShowsTheWaitWindowAndTheBusyIndicator) {
                                           "pre_reset_call = false\nerase_ms = 3000\n"));
     TempDir work;
     const std::vector<uint8_t> image = pattern(USER_SIZE, 3);
-    write_member(work.path + "/U.USR", 3, "User Area", USER_SIZE, 0, image, "U.US1");
-    write_member(work.path + "/U.US1", 3, "User Area", USER_SIZE, 65536, image, nullptr);
+    write_test_files(work.path, area_chain("U.USR", 3, "User Area", USER_SIZE, image, "E2E image"));
     E2eSession s(launch_on(machine, work));
     ASSERT_TRUE(start_update(s, 1, "U.USR"));
     ASSERT_TRUE(s.wait_for_text("** Please Wait **")) << s.dump();
@@ -598,8 +576,7 @@ TEST(ProgramE2eSlow, AnEnterTypedDuringTheWaitDoesNotDismissTheFailure) {
                                           "[faults]\nprogram_result = 1\n"));
     TempDir work;
     const std::vector<uint8_t> image = pattern(SYSTEM_SIZE, 6);
-    write_member(work.path + "/IMG.BIO", 1, "System BIOS", SYSTEM_SIZE, 0, image, "IMG.BI1");
-    write_member(work.path + "/IMG.BI1", 1, "System BIOS", SYSTEM_SIZE, 65536, image, nullptr);
+    write_test_files(work.path, area_chain("IMG.BIO", 1, "System BIOS", SYSTEM_SIZE, image, "E2E image"));
     E2eSession s(launch_on(machine, work));
     ASSERT_TRUE(start_update(s, 0, "IMG.BIO"));
     ASSERT_TRUE(s.wait_for_text("** Please Wait **")) << s.dump();
@@ -634,8 +611,7 @@ const SignalCase SIGNAL_CASES[] = {
 void write_recovery_chain(const SignalCase& c, const TempMachine& machine, const TempDir& work,
                           const std::vector<uint8_t>& image) {
     const std::string folder = c.automatic ? machine.file("A") : work.path;
-    write_member(folder + "/BIOS.REC", 1, "System BIOS", SYSTEM_SIZE, 0, image, "BIOS.RE1");
-    write_member(folder + "/BIOS.RE1", 1, "System BIOS", SYSTEM_SIZE, 65536, image, nullptr);
+    write_test_files(folder, area_chain("BIOS.REC", 1, "System BIOS", SYSTEM_SIZE, image, "E2E image"));
 }
 
 // A hang-up (the terminal closed), a kill or another signal from outside that

@@ -13,6 +13,7 @@
 
 #include "records/flash_file_header.h"
 #include "support/fake_flash.h"
+#include "support/flash_files.h"
 #include "support/fd_count.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_machine.h"
@@ -20,36 +21,6 @@
 struct AlarmSounded {
     std::string reason;
 };
-
-// One FLASH Data File as a test writes it: header fields and data.
-struct TestFile {
-    std::string name;                  // host name inside the drive folder
-    uint8_t type = 1;
-    uint32_t offset = 0;
-    uint32_t length = 0;               // data_length in the header
-    bool last = true;
-    std::string next;                  // next file name
-    std::vector<uint8_t> data;         // the data behind the header (any size)
-    std::string identifier = "FLASH";
-    std::string reserved;              // BIOS reserved string
-    std::string title = "Test image";
-    uint32_t area_size = 0;            // area size field
-    std::string area_name;             // area name field
-    bool skip = false;                 // not written at all (a missing member)
-    size_t keep = SIZE_MAX;            // the file is cut to this many bytes
-};
-
-// Deterministic bytes that differ from offset to offset and from seed to seed.
-std::vector<uint8_t> pattern_bytes(size_t size, uint8_t seed);
-
-// The files of a chain of data for an area of this type: 64 KB per file, named
-// first, then by the chain rule for a three-letter extension (IMG.BIO, IMG.BI1 ...
-// IMG.BI>, then IMG.BIO.0F ...).
-std::vector<TestFile> chain_files(const std::string& first, uint8_t type,
-                                  const std::vector<uint8_t>& data);
-
-FlashFileHeader test_header(const TestFile& f);
-void write_test_file(const std::string& folder, const TestFile& f);
 
 // The context of an interactive operation as the tests run it: the scripted
 // prompts, system ID "X12", no options, and the program's own signal hold,

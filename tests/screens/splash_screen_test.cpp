@@ -4,7 +4,6 @@
 // view of terminal replies.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <vterm.h>
 
 #include <cstdio>
 #include <string>
@@ -18,61 +17,9 @@
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/backend/terminal_reset.h"
 #include "toolkit/terminal/input/keyboard.h"
+#include "vterm_screen.h"
 
 namespace {
-
-// A terminal emulator in the test: bytes in, text and cursor out.
-struct Vterm {
-    VTerm* vt;
-    VTermScreen* screen;
-    bool cursor_visible = true;
-
-    Vterm(int rows, int columns) {
-        vt = vterm_new(rows, columns);
-        vterm_set_utf8(vt, 1);
-        screen = vterm_obtain_screen(vt);
-        static const VTermScreenCallbacks callbacks = [] {
-            VTermScreenCallbacks c{};
-            c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-                if (prop == VTERM_PROP_CURSORVISIBLE) {
-                    static_cast<Vterm*>(user)->cursor_visible = value->boolean;
-                }
-                return 1;
-            };
-            return c;
-        }();
-        vterm_screen_set_callbacks(screen, &callbacks, this);
-        vterm_screen_enable_altscreen(screen, 1);
-        vterm_screen_reset(screen, 1);
-    }
-    ~Vterm() { vterm_free(vt); }
-    Vterm(const Vterm&) = delete;
-    Vterm& operator=(const Vterm&) = delete;
-
-    void feed(const std::string& bytes) {
-        vterm_input_write(vt, bytes.data(), bytes.size());
-        vterm_screen_flush_damage(screen);
-    }
-    VTermScreenCell cell(int row, int column) const {
-        VTermScreenCell c{};
-        vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
-        return c;
-    }
-    // The row as text, trailing blanks dropped.
-    std::string line(int row, int columns) const {
-        std::string text;
-        for (int column = 0; column < columns; ++column) {
-            uint32_t ch = cell(row, column).chars[0];
-            text += ch == 0 ? ' ' : ch < 0x80 ? char(ch) : '#';
-        }
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
-    VTermPos cursor() const {
-        VTermPos pos{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
-        return pos;
-    }
-};
 
 std::vector<uint8_t> built_picture() { return read_bytes(ROMWRIGHT_SPLASH_PICTURE); }
 
@@ -275,10 +222,10 @@ TEST(SplashRender, SymbolsFillTheCentreOfTheScreen) {
     SplashTerminal term = xterm();
     std::string bytes = splash_render(image, term, SplashGraphics::SYMBOLS);
     ASSERT_FALSE(bytes.empty());
-    Vterm screen(25, 80);
+    VtermScreen screen(25, 80);
     screen.feed(bytes);
     auto painted = [&](int row, int column) {
-        VTermScreenCell c = screen.cell(row, column);
+        VTermScreenCell c = screen.raw_cell(row, column);
         // chafa paints some cells as a blank in reverse video.
         return c.chars[0] > ' ' || !VTERM_COLOR_IS_DEFAULT_BG(&c.bg) ||
                (c.attrs.reverse && !VTERM_COLOR_IS_DEFAULT_FG(&c.fg));
@@ -365,11 +312,11 @@ TEST(TextSplash, ScreenPictureAndOneCharacterRead) {
     const std::string screen_bytes = text_splash_screen();
     ASSERT_EQ(bytes, screen_bytes + text_splash_restore());
 
-    Vterm term(25, 80);
+    VtermScreen term(25, 80);
     term.feed("$ romwright");
     term.feed(screen_bytes);
     std::vector<std::string> picture;
-    for (int row = 0; row < 25; ++row) picture.push_back(term.line(row, 80));
+    for (int row = 0; row < 25; ++row) picture.push_back(term.row_text(row));
     std::vector<std::string> expected(25);
     expected[7] = std::string(26, ' ') + "Romwright";
     expected[9] = std::string(33, ' ') + "Release 3.0";
@@ -377,12 +324,12 @@ TEST(TextSplash, ScreenPictureAndOneCharacterRead) {
     EXPECT_EQ(picture, expected);
     EXPECT_EQ(term.cursor().row, 0);
     EXPECT_EQ(term.cursor().col, 0);
-    EXPECT_FALSE(term.cursor_visible);
+    EXPECT_FALSE(term.modes().cursor_visible);
 
     term.feed(text_splash_restore());
-    EXPECT_EQ(term.line(0, 80), "$ romwright");
-    EXPECT_EQ(term.line(7, 80), "");
-    EXPECT_TRUE(term.cursor_visible);
+    EXPECT_EQ(term.row_text(0), "$ romwright");
+    EXPECT_EQ(term.row_text(7), "");
+    EXPECT_TRUE(term.modes().cursor_visible);
 }
 
 TEST(TextSplash, EndOfInputEndsTheWait) {

@@ -1,6 +1,8 @@
 // The forms fuzz case: see forms_fuzz_driver.h.
 #include "support/forms_fuzz_driver.h"
 
+#include "support/input_script.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -131,17 +133,13 @@ int g_pending = 0;
 int g_finisher_rounds = 0;
 constexpr int FINISHER_ROUNDS = 200;
 
-void push_mouse(uint16_t mask, int row, int column) {
-    headless_push_mouse(mask, static_cast<int16_t>(column * MOUSE_UNITS_PER_CELL),
-                        static_cast<int16_t>(row * MOUSE_UNITS_PER_CELL));
-}
 
 // When the bytes are used up and the form still runs: the button goes up,
 // then Esc and Enter in turn end every form here (bounded: a form that never
 // ends is a hang).
 void finisher() {
     check(++g_finisher_rounds < FINISHER_ROUNDS, "the form does not end");
-    push_mouse(MOUSE_LEFT_UP, 0, 0);
+    push_mouse_at(MOUSE_LEFT_UP, 0, 0);
     headless_push_key(g_finisher_rounds % 2 ? KEY_ESC : KEY_ENTER);
     headless_on_idle(finisher);
 }
@@ -164,10 +162,10 @@ void queue_inputs(Input& in, int rows) {
             headless_on_idle([mask, row, column] {
                 g_pending--;
                 if (mask == (MOUSE_LEFT_DOWN | MOUSE_LEFT_UP)) {
-                    push_mouse(MOUSE_LEFT_DOWN, row, column);
-                    push_mouse(MOUSE_LEFT_UP, row, column);
+                    push_mouse_at(MOUSE_LEFT_DOWN, row, column);
+                    push_mouse_at(MOUSE_LEFT_UP, row, column);
                 } else {
-                    push_mouse(mask, row, column);
+                    push_mouse_at(mask, row, column);
                 }
             });
         }

@@ -1,6 +1,8 @@
 // The item handlers' test fixture.
 #include "items_fixture.h"
 
+#include "support/input_script.h"
+
 #include "toolkit/forms/focus_move.h"
 #include "toolkit/forms/item_table.h"
 #include "toolkit/forms/live_clock.h"
@@ -53,23 +55,11 @@ RunResult ItemsTest::run() {
     return result;
 }
 
-void ItemsTest::keys(std::initializer_list<uint16_t> codes) {
-    for (uint16_t k : codes) headless_push_key(k);
-}
-
-void ItemsTest::type(const char* text) {
-    for (; *text != '\0'; ++text) headless_push_key(key_of(*text));
-}
-
-void ItemsTest::press(int row, int column) {
-    headless_push_mouse(MOUSE_LEFT_DOWN, static_cast<int16_t>(column * 8), static_cast<int16_t>(row * 8));
-}
-void ItemsTest::release(int row, int column) {
-    headless_push_mouse(MOUSE_LEFT_UP, static_cast<int16_t>(column * 8), static_cast<int16_t>(row * 8));
-}
-void ItemsTest::drag(int row, int column) {
-    headless_push_mouse(MOUSE_MOVED, static_cast<int16_t>(column * 8), static_cast<int16_t>(row * 8));
-}
+void ItemsTest::keys(std::initializer_list<uint16_t> codes) { push_keys(codes); }
+void ItemsTest::type(const char* text) { push_text(text); }
+void ItemsTest::press(int row, int column) { push_mouse_at(MOUSE_LEFT_DOWN, row, column); }
+void ItemsTest::release(int row, int column) { push_mouse_at(MOUSE_LEFT_UP, row, column); }
+void ItemsTest::drag(int row, int column) { push_mouse_at(MOUSE_MOVED, row, column); }
 
 void ItemsTest::then(std::function<void()> step) { headless_on_idle(std::move(step)); }
 
@@ -103,12 +93,7 @@ std::pair<int, int> ItemsTest::cursor() {
     return {at >> 8, at & 0xFF};
 }
 
-int ItemsTest::beeps() {
-    int n = 0;
-    for (const HeadlessTone& t : headless_tones())
-        if (t.frequency == 50) ++n;
-    return n;
-}
+int ItemsTest::beeps() { return headless_beeps(); }
 
 void ItemsWithToolkit::SetUp() {
     ItemsTest::SetUp();

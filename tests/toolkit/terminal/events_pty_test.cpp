@@ -3,18 +3,14 @@
 // and the keyboard and mouse modes go out and into the restore bytes.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "harness.h"
 #include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/input/events_pump.h"
@@ -30,66 +26,32 @@
 
 namespace {
 
-// The terminal's end: everything the program writes is collected on a thread.
+// The terminal's end is a pty whose program side this process opens as its
+// terminal; what it writes is read when a test looks for it.
 class EventsPty : public ::testing::Test {
 protected:
     void SetUp() override {
         headless_reset();
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-        reader_ = std::thread([this] {
-            char buffer[4096];
-            while (!stop_) {
-                pollfd p{master_, POLLIN, 0};
-                if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-                    ssize_t n = read(master_, buffer, sizeof buffer);
-                    if (n <= 0) break;
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    output_.append(buffer, static_cast<size_t>(n));
-                }
-            }
-        });
-        ASSERT_TRUE(tty_open_fds(dup(slave_), slave_, TtyEnvironment{"xterm-256color", "", true, false}));
+        ASSERT_EQ(pty_.start_error(), "");
+        ASSERT_TRUE(tty_open_fds(dup(pty_.program_side()), dup(pty_.program_side()),
+                                 TtyEnvironment{"xterm-256color", "", true, false}));
     }
     void TearDown() override {
         term_close();
-        stop_ = true;
-        reader_.join();
-        close(master_);
         headless_reset();
     }
-    void type(const std::string& bytes) const {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
+    void type(const std::string& bytes) { pty_.send_bytes(bytes); }
     // The terminal changes size; SIGWINCH reaches this process by hand, as it
     // does not run in the pseudo-terminal's session.
-    void resize(int rows, int columns) const {
-        winsize size{};
-        size.ws_row = static_cast<unsigned short>(rows);
-        size.ws_col = static_cast<unsigned short>(columns);
-        ioctl(master_, TIOCSWINSZ, &size);
+    void resize(int rows, int columns) {
+        pty_.resize(rows, columns);
         raise(SIGWINCH);
     }
-    // Waits (briefly, for the reader thread) until the output holds text.
     bool output_has(const std::string& text) {
-        for (int i = 0; i < 200; ++i) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (output_.find(text) != std::string::npos) return true;
-            }
-            usleep(5000);
-        }
-        return false;
+        return pty_.wait_until([&] { return pty_.transcript().find(text) != std::string::npos; });
     }
 
-    int master_ = -1;
-    int slave_ = -1;
-    std::thread reader_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::string output_;
+    E2eSession pty_{E2eLaunch{}};
 };
 
 RunResult next() {

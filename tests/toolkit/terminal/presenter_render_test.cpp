@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "presenter_vterm_harness.h"
+#include "vterm_screen.h"
 #include "toolkit/terminal/tty/presenter.h"
 
 namespace {
@@ -143,11 +143,11 @@ TEST(PresenterRender, SmallTerminalGetsOneNoticeThenARedrawWhenLargeEnough) {
     EXPECT_NE(notice.find(text.substr(0, 79)), std::string::npos);
     EXPECT_EQ(drawn.render(), "");
 
-    VtermHarness term(24, 79);
+    VtermScreen term(24, 79);
     term.feed(notice);
-    EXPECT_FALSE(term.cursor_visible);
-    EXPECT_EQ(term.cell(0, 0).chars[0], uint32_t(text[0]));
-    EXPECT_EQ(term.cell(1, 0).chars[0], 0u);
+    EXPECT_FALSE(term.modes().cursor_visible);
+    EXPECT_EQ(term.raw_cell(0, 0).chars[0], uint32_t(text[0]));
+    EXPECT_EQ(term.raw_cell(1, 0).chars[0], 0u);
 
     presenter_resize(drawn.state, 25, 80);
     std::string redraw = drawn.render();
@@ -160,11 +160,11 @@ TEST(PresenterRender, NoticeIsClippedToANarrowTerminal) {
     Drawn drawn(ColourMode::COLOURS_16, 5, 10);
     presenter_resize(drawn.state, 5, 10);
     std::string bytes = drawn.render();
-    VtermHarness term(5, 10);
+    VtermScreen term(5, 10);
     term.feed(bytes);
     std::string first_row;
     for (int c = 0; c < 10; ++c) {
-        first_row += static_cast<char>(term.cell(0, c).chars[0]);
+        first_row += static_cast<char>(term.raw_cell(0, c).chars[0]);
     }
     EXPECT_EQ(first_row, presenter_notice(25, 5, 10).substr(0, 10));
     EXPECT_EQ(term.cursor().row, 0);

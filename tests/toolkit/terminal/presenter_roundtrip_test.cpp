@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "presenter_vterm_harness.h"
+#include "vterm_screen.h"
 #include "toolkit/terminal/tty/cp437.h"
 #include "toolkit/terminal/tty/presenter.h"
 
@@ -107,7 +107,7 @@ std::string cell_mismatch(const VTermScreenCell& shown, ScreenCell cell, bool br
 }
 
 // Every cell of the screen as the emulator shows it: character and colours.
-void expect_cells_match(const VtermHarness& term, const Screen& screen, ColourMode mode,
+void expect_cells_match(const VtermScreen& term, const Screen& screen, ColourMode mode,
                         GlyphSet glyphs) {
     std::string report;
     int wrong = 0;
@@ -116,7 +116,7 @@ void expect_cells_match(const VtermHarness& term, const Screen& screen, ColourMo
             ScreenCell cell = screen.cells[row * 80 + column];
             bool cursor_on_it = (screen.cursor.start_line & 0x20) == 0 &&
                                 screen.cursor.row == row && screen.cursor.column == column;
-            std::string mismatch = cell_mismatch(term.cell(row, column), cell,
+            std::string mismatch = cell_mismatch(term.raw_cell(row, column), cell,
                                                  screen.bright_background, mode, glyphs,
                                                  cursor_on_it);
             if (!mismatch.empty() && ++wrong <= 5) {
@@ -151,7 +151,7 @@ TEST(PresenterRoundTrip, EveryCellInEachColourMode) {
         SCOPED_TRACE(c.name);
         for (uint16_t rows : {uint16_t{25}, uint16_t{50}}) {
             Screen screen(rows, c.bright_background);
-            VtermHarness term(rows, 80);
+            VtermScreen term(rows, 80);
             PresenterState state;
             presenter_reset(state, c.mode, GlyphSet::UTF8, rows, 80);
             std::string bytes;
@@ -189,7 +189,7 @@ TEST(PresenterRoundTrip, BlanksShowTheirBackgroundAndTheCursorItsForeground) {
             uint8_t ch = i % 13 == 0 ? 'x' : (i % 3 == 0 ? 0 : ' ');
             screen.cells[i] = make_cell(ch, static_cast<uint8_t>(i / 5 * 29));
         }
-        VtermHarness term(25, 80);
+        VtermScreen term(25, 80);
         PresenterState state;
         presenter_reset(state, c.mode, GlyphSet::UTF8, 25, 80);
         state.colour_erase = true;
@@ -234,7 +234,7 @@ TEST(PresenterRoundTrip, BlanksShowTheirBackgroundAndTheCursorItsForeground) {
 
 TEST(PresenterRoundTrip, AsciiFallbackWithoutUtf8) {
     Screen screen(25, true);
-    VtermHarness term(25, 80, false);
+    VtermScreen term(25, 80, false);
     PresenterState state;
     presenter_reset(state, ColourMode::COLOURS_16, GlyphSet::ASCII, 25, 80);
     std::string bytes;
@@ -248,7 +248,7 @@ TEST(PresenterRoundTrip, AsciiFallbackWithoutUtf8) {
 
 TEST(PresenterRoundTrip, LargerTerminalShowsTheScreenTopLeftAndBlankElsewhere) {
     Screen screen(25, true);
-    VtermHarness term(30, 100);
+    VtermScreen term(30, 100);
     // What a previous program left behind.
     term.feed("\x1b[41m\x1b[2J\x1b[28;90Hjunk");
     PresenterState state;
@@ -258,7 +258,7 @@ TEST(PresenterRoundTrip, LargerTerminalShowsTheScreenTopLeftAndBlankElsewhere) {
     term.feed(bytes);
     expect_cells_match(term, screen, ColourMode::COLOURS_16, GlyphSet::UTF8);
     for (VTermPos pos : {VTermPos{0, 80}, VTermPos{24, 99}, VTermPos{27, 89}, VTermPos{29, 0}}) {
-        VTermScreenCell cell = term.cell(pos.row, pos.col);
+        VTermScreenCell cell = term.raw_cell(pos.row, pos.col);
         EXPECT_EQ(cell.chars[0], 0u) << pos.row << "," << pos.col;
         EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << pos.row << "," << pos.col;
     }
@@ -280,7 +280,7 @@ TEST(PresenterRoundTrip, CursorPositionShapeAndVisibility) {
         {"block again", {0, 0, 0, 7}, true, VTERM_PROP_CURSORSHAPE_BLOCK},
     };
     Screen screen(25, true);
-    VtermHarness term(25, 80);
+    VtermScreen term(25, 80);
     PresenterState state;
     presenter_reset(state, ColourMode::COLOURS_16, GlyphSet::UTF8, 25, 80);
     for (const Step& step : steps) {
@@ -289,11 +289,11 @@ TEST(PresenterRoundTrip, CursorPositionShapeAndVisibility) {
         std::string bytes;
         presenter_render(screen.frame(), state, bytes);
         term.feed(bytes);
-        EXPECT_EQ(term.cursor_visible, step.visible);
+        EXPECT_EQ(term.modes().cursor_visible, step.visible);
         if (step.visible) {
             EXPECT_EQ(term.cursor().row, step.cursor.row);
             EXPECT_EQ(term.cursor().col, step.cursor.column);
-            EXPECT_EQ(term.cursor_shape, step.shape);
+            EXPECT_EQ(term.modes().cursor_shape, step.shape);
         }
     }
 }

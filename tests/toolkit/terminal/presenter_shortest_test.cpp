@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "presenter_vterm_harness.h"
+#include "vterm_screen.h"
 #include "toolkit/terminal/tty/presenter.h"
 
 namespace {
@@ -222,7 +222,7 @@ TEST(PresenterShortest, ChangesShowTheSameAsAFullRedraw) {
                 PresenterState state;
                 presenter_reset(state, mode.mode, glyphs.glyphs, 25, columns);
                 state.colour_erase = true;
-                VtermHarness term(25, columns, utf8);
+                VtermScreen term(25, columns, utf8);
                 for (const auto& step : steps) {
                     SCOPED_TRACE(step.name);
                     step.change(screen);
@@ -233,7 +233,7 @@ TEST(PresenterShortest, ChangesShowTheSameAsAFullRedraw) {
                     // every cell.
                     PresenterState fresh;
                     presenter_reset(fresh, mode.mode, glyphs.glyphs, 25, columns);
-                    VtermHarness reference(25, columns, utf8);
+                    VtermScreen reference(25, columns, utf8);
                     reference.feed(render(screen, fresh));
 
                     std::string report;
@@ -241,7 +241,7 @@ TEST(PresenterShortest, ChangesShowTheSameAsAFullRedraw) {
                     for (int row = 0; row < 25; ++row) {
                         for (int column = 0; column < columns; ++column) {
                             std::string difference =
-                                cell_difference(term.cell(row, column), reference.cell(row, column),
+                                cell_difference(term.raw_cell(row, column), reference.raw_cell(row, column),
                                                 row == 11 && column == 38);
                             if (!difference.empty() && ++wrong <= 5) {
                                 report += "cell " + std::to_string(row) + "," +

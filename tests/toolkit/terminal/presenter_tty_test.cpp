@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "presenter_vterm_harness.h"
+#include "vterm_screen.h"
 #include "toolkit/terminal/screen/video_state.h"
 #include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/input/keyboard.h"
@@ -158,11 +158,11 @@ void draw_sample() {
     screen_fill(0xCD, 0xF9, 40, 10, 20);
 }
 
-void expect_terminal_shows_video_buffer(const VtermHarness& term) {
+void expect_terminal_shows_video_buffer(const VtermScreen& term) {
     int wrong = 0;
     for (int i = 0; i < video_cell_count(); ++i) {
         uint8_t ch = cell_char(g_video.cells[i]);
-        if (term.cell(i / 80, i % 80).chars[0] != cp437_to_unicode(ch)) {
+        if (term.raw_cell(i / 80, i % 80).chars[0] != cp437_to_unicode(ch)) {
             ++wrong;
         }
     }
@@ -195,7 +195,7 @@ TEST_F(PresenterTty, OpenShowsTheScreenAndCloseGivesTheTerminalBack) {
     ASSERT_EQ(screen_init(0), 0);
     draw_sample();
     term_flush();
-    VtermHarness term(25, 80);
+    VtermScreen term(25, 80);
     term.feed(pty.take_through(SYNC_END));
     expect_terminal_shows_video_buffer(term);
 
@@ -233,7 +233,7 @@ TEST_F(PresenterTty, LaterFlushesSendOnlyChanges) {
     Pty pty(25, 80);
     ASSERT_NO_FATAL_FAILURE(open_with_sample(pty));
     term_flush();
-    VtermHarness term(25, 80);
+    VtermScreen term(25, 80);
     term.feed(pty.take_through(SYNC_END));
 
     screen_put_text("Exit", 4, 12, 30, 0x8F);
@@ -286,7 +286,7 @@ TEST_F(PresenterTty, ResizeToTinyInTheMiddleOfAFrame) {
     term_flush();
     std::string notice = pty.take_through(SYNC_END);
 
-    VtermHarness term(25, 80);
+    VtermScreen term(25, 80);
     term.feed(frame.substr(0, g_first_piece));
     term.resize(5, 10);
     term.feed(frame.substr(g_first_piece));
@@ -295,10 +295,10 @@ TEST_F(PresenterTty, ResizeToTinyInTheMiddleOfAFrame) {
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 10; ++column) {
             uint32_t want = row == 0 ? uint32_t(text[column]) : 0u;
-            EXPECT_EQ(term.cell(row, column).chars[0], want) << row << "," << column;
+            EXPECT_EQ(term.raw_cell(row, column).chars[0], want) << row << "," << column;
         }
     }
-    EXPECT_FALSE(term.cursor_visible);
+    EXPECT_FALSE(term.modes().cursor_visible);
 
     // Nothing is drawn while the terminal is too small.
     screen_put_text("more", 4, 1, 1, 0x1F);
@@ -469,12 +469,12 @@ TEST(PresenterSignals, StopRestoresAndContinueSetsUpAndRedraws) {
     }
     pty.start_reader();
     ASSERT_TRUE(wait_byte(ready[0]));
-    VtermHarness term(25, 80);
+    VtermScreen term(25, 80);
     std::string first = pty.take_through(SYNC_END);
     term.feed(first);
     EXPECT_NE(first.find(MOUSE_REPORTING_ON), std::string::npos);
     EXPECT_NE(first.find(KEYBOARD_MODES_ON), std::string::npos);
-    EXPECT_TRUE(term.cursor_visible);
+    EXPECT_TRUE(term.modes().cursor_visible);
 
     kill(child, SIGTSTP);
     int status = 0;
@@ -496,10 +496,10 @@ TEST(PresenterSignals, StopRestoresAndContinueSetsUpAndRedraws) {
     EXPECT_NE(again.find(KEYBOARD_MODES_ON), std::string::npos);
     EXPECT_TRUE(is_raw(pty.modes()));
     term.feed(again);
-    EXPECT_EQ(term.cell(5, 30).chars[0], uint32_t('M'));
-    EXPECT_EQ(term.cell(0, 0).chars[0], cp437_to_unicode(0xB0));
-    EXPECT_TRUE(term.cursor_visible);
-    EXPECT_EQ(term.cursor_shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_EQ(term.raw_cell(5, 30).chars[0], uint32_t('M'));
+    EXPECT_EQ(term.raw_cell(0, 0).chars[0], cp437_to_unicode(0xB0));
+    EXPECT_TRUE(term.modes().cursor_visible);
+    EXPECT_EQ(term.modes().cursor_shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
     EXPECT_EQ(term.cursor().row, 5);
     EXPECT_EQ(term.cursor().col, 31);
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "presenter_vterm_harness.h"
+#include "vterm_screen.h"
 #include "toolkit/terminal/screen/screen_cell.h"
 #include "toolkit/terminal/tty/presenter.h"
 #include "toolkit/terminal/tty/tty.h"
@@ -90,11 +90,11 @@ TEST(TtyAbilities, DecLineDrawingOnAVt100ClassTerminal) {
     std::string bytes;
     presenter_render(frame, state, bytes);
 
-    VtermHarness term(25, 80, false);
+    VtermScreen term(25, 80, false);
     term.feed(bytes);
     auto row_text = [&](int row, int n) {
         std::u32string text;
-        for (int c = 0; c < n; ++c) text += char32_t(term.cell(row, c).chars[0]);
+        for (int c = 0; c < n; ++c) text += char32_t(term.raw_cell(row, c).chars[0]);
         return text;
     };
     EXPECT_EQ(row_text(1, 15), U"┌─┐ ┌─┐ OK ▒▒▒#");

@@ -24,7 +24,7 @@ namespace {
 constexpr long BEEP_ON_MS = 100;
 constexpr long BEEP_OFF_MS = 200;
 
-const SignalHooks* g_hooks = nullptr;
+const SignalHooks* g_signal_hooks = nullptr;
 
 // A flash write hold keeps back every signal that would end the run from
 // outside; it keeps the actions it replaced and the first signal that came
@@ -61,7 +61,7 @@ void silence_and_reraise(int sig, siginfo_t* info, void*) {
 
 Speaker open_speaker() {
     Speaker s;
-    if (g_hooks && g_hooks->on_beep) return s;   // the hook is the speaker
+    if (g_signal_hooks && g_signal_hooks->on_beep) return s;   // the hook is the speaker
     s.fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (speaker_is_console(s.fd)) {
         s.console = true;
@@ -93,8 +93,8 @@ void sleep_ms(long ms) {
 }
 
 void beep(const Speaker& s, unsigned divisor) {
-    if (g_hooks && g_hooks->on_beep) {
-        g_hooks->on_beep(divisor);
+    if (g_signal_hooks && g_signal_hooks->on_beep) {
+        g_signal_hooks->on_beep(divisor);
         return;
     }
     speaker_on(s.fd, s.console, divisor);
@@ -105,7 +105,7 @@ void beep(const Speaker& s, unsigned divisor) {
 
 }  // namespace
 
-void signals_set_hooks(const SignalHooks* hooks) { g_hooks = hooks; }
+void signals_set_hooks(const SignalHooks* hooks) { g_signal_hooks = hooks; }
 
 void flash_write_hold_begin() {
     if (g_hold_on) return;
@@ -134,8 +134,8 @@ void flash_write_hold_end() {
 void alarm(const char* reason) {
     flash_write_hold_end();
     event_alarm(reason ? reason : "");
-    if (g_hooks && g_hooks->on_alarm) {
-        g_hooks->on_alarm(reason);
+    if (g_signal_hooks && g_signal_hooks->on_alarm) {
+        g_signal_hooks->on_alarm(reason);
         std::abort();   // a hook that returns breaks the contract
     }
     std::fflush(stdout);
@@ -146,8 +146,8 @@ void alarm(const char* reason) {
 
 void success_signal() {
     event_success_signal();
-    if (g_hooks && g_hooks->on_success) {
-        g_hooks->on_success();
+    if (g_signal_hooks && g_signal_hooks->on_success) {
+        g_signal_hooks->on_success();
         return;
     }
     Speaker s = open_speaker();
@@ -158,8 +158,8 @@ void success_signal() {
 
 void reset_machine() {
     event_reset();
-    if (g_hooks && g_hooks->on_reset) {
-        g_hooks->on_reset();
+    if (g_signal_hooks && g_signal_hooks->on_reset) {
+        g_signal_hooks->on_reset();
         return;
     }
     term_close();

@@ -89,7 +89,7 @@ void OperationsTest::TearDown() {
     machine_set_hooks(nullptr);
     drives_reset();
     allocations_succeed();
-    replace_hooks_reset();
+    replace_rename_reset();
 }
 
 void OperationsTest::set_areas(const std::vector<FakeArea>& areas) {

@@ -24,13 +24,15 @@ namespace {
 constexpr long BEEP_ON_MS = 100;
 constexpr long BEEP_OFF_MS = 200;
 
+// Global because the success signal and the alarm are plain functions without
+// a context (MachineSignals), which consult these hooks.
 const SignalHooks* g_signal_hooks = nullptr;
 
 // A flash write hold keeps back every signal that would end the run from
 // outside; it keeps the actions it replaced and the first signal that came
 // meanwhile. The hold changes the actions rather than the signal mask: a mask is
 // per thread, and a library's helper thread would take the signal and end the
-// process.
+// process. Global because the signal handler reads and writes them.
 bool g_hold_on = false;
 struct sigaction g_actions_before_hold[std::size(ENDING_SIGNALS)];
 volatile sig_atomic_t g_held_signal = 0;
@@ -47,6 +49,7 @@ struct Speaker {
     bool console = false;
 };
 
+// Global because the signal handler silences the speaker before the run ends.
 volatile sig_atomic_t g_console_fd = -1;
 struct sigaction g_actions_before_speaker[std::size(ENDING_SIGNALS)];
 

@@ -8,8 +8,13 @@
 #include <string>
 
 namespace {
+// The machine's hooks, global because the flash services that call them take
+// no context.
 const MachineHooks* g_machine_hooks = nullptr;
+// Called while a flash service waits; global for the same reason.
 void (*g_wait_hook)() = nullptr;
+// Left by the machine's back end inside a flash service call, whose register
+// answer has no room for it, and taken by the operation afterwards.
 std::string g_failure_note;
 }
 

@@ -24,13 +24,15 @@ namespace {
 constexpr long BEEP_ON_MS = 100;
 constexpr long BEEP_OFF_MS = 200;
 
-const SignalHooks* g_hooks = nullptr;
+// Global because the success signal and the alarm are plain functions without
+// a context (MachineSignals), which consult these hooks.
+const SignalHooks* g_signal_hooks = nullptr;
 
 // A flash write hold keeps back every signal that would end the run from
 // outside; it keeps the actions it replaced and the first signal that came
 // meanwhile. The hold changes the actions rather than the signal mask: a mask is
 // per thread, and a library's helper thread would take the signal and end the
-// process.
+// process. Global because the signal handler reads and writes them.
 bool g_hold_on = false;
 struct sigaction g_actions_before_hold[std::size(ENDING_SIGNALS)];
 volatile sig_atomic_t g_held_signal = 0;
@@ -47,6 +49,7 @@ struct Speaker {
     bool console = false;
 };
 
+// Global because the signal handler silences the speaker before the run ends.
 volatile sig_atomic_t g_console_fd = -1;
 struct sigaction g_actions_before_speaker[std::size(ENDING_SIGNALS)];
 
@@ -61,7 +64,7 @@ void silence_and_reraise(int sig, siginfo_t* info, void*) {
 
 Speaker open_speaker() {
     Speaker s;
-    if (g_hooks && g_hooks->on_beep) return s;   // the hook is the speaker
+    if (g_signal_hooks && g_signal_hooks->on_beep) return s;   // the hook is the speaker
     s.fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (speaker_is_console(s.fd)) {
         s.console = true;
@@ -93,8 +96,8 @@ void sleep_ms(long ms) {
 }
 
 void beep(const Speaker& s, unsigned divisor) {
-    if (g_hooks && g_hooks->on_beep) {
-        g_hooks->on_beep(divisor);
+    if (g_signal_hooks && g_signal_hooks->on_beep) {
+        g_signal_hooks->on_beep(divisor);
         return;
     }
     speaker_on(s.fd, s.console, divisor);
@@ -105,7 +108,7 @@ void beep(const Speaker& s, unsigned divisor) {
 
 }  // namespace
 
-void signals_set_hooks(const SignalHooks* hooks) { g_hooks = hooks; }
+void signals_set_hooks(const SignalHooks* hooks) { g_signal_hooks = hooks; }
 
 void flash_write_hold_begin() {
     if (g_hold_on) return;
@@ -134,8 +137,8 @@ void flash_write_hold_end() {
 void alarm(const char* reason) {
     flash_write_hold_end();
     event_alarm(reason ? reason : "");
-    if (g_hooks && g_hooks->on_alarm) {
-        g_hooks->on_alarm(reason);
+    if (g_signal_hooks && g_signal_hooks->on_alarm) {
+        g_signal_hooks->on_alarm(reason);
         std::abort();   // a hook that returns breaks the contract
     }
     std::fflush(stdout);
@@ -146,8 +149,8 @@ void alarm(const char* reason) {
 
 void success_signal() {
     event_success_signal();
-    if (g_hooks && g_hooks->on_success) {
-        g_hooks->on_success();
+    if (g_signal_hooks && g_signal_hooks->on_success) {
+        g_signal_hooks->on_success();
         return;
     }
     Speaker s = open_speaker();
@@ -158,8 +161,8 @@ void success_signal() {
 
 void reset_machine() {
     event_reset();
-    if (g_hooks && g_hooks->on_reset) {
-        g_hooks->on_reset();
+    if (g_signal_hooks && g_signal_hooks->on_reset) {
+        g_signal_hooks->on_reset();
         return;
     }
     term_close();

@@ -6,6 +6,8 @@
 
 namespace {
 
+// Global because the flash services are register-level calls with no context:
+// the back end they call is chosen once for the run.
 const FlashBackend* g_backend = nullptr;
 
 constexpr FlashRegs NO_SERVICE{true, 0x86, 0, 0, 0, 0, 0};

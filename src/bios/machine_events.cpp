@@ -8,16 +8,21 @@
 #include <string>
 
 namespace {
-const MachineHooks* g_hooks = nullptr;
+// The machine's hooks, global because the flash services that call them take
+// no context.
+const MachineHooks* g_machine_hooks = nullptr;
+// Called while a flash service waits; global for the same reason.
 void (*g_wait_hook)() = nullptr;
+// Left by the machine's back end inside a flash service call, whose register
+// answer has no room for it, and taken by the operation afterwards.
 std::string g_failure_note;
 }
 
-void machine_set_hooks(const MachineHooks* hooks) { g_hooks = hooks; }
-const MachineHooks* machine_hooks() { return g_hooks; }
+void machine_set_hooks(const MachineHooks* hooks) { g_machine_hooks = hooks; }
+const MachineHooks* machine_hooks() { return g_machine_hooks; }
 
 void machine_event(const std::string& line) {
-    if (g_hooks && g_hooks->log_event) g_hooks->log_event(g_hooks->ctx, line);
+    if (g_machine_hooks && g_machine_hooks->log_event) g_machine_hooks->log_event(g_machine_hooks->ctx, line);
 }
 
 void event_reserve(uint32_t kb) { machine_event("reserve kb=" + std::to_string(kb)); }
@@ -41,20 +46,20 @@ void event_alarm(const std::string& reason) {
 }
 
 bool machine_protected_mode() {
-    return g_hooks && g_hooks->protected_mode && g_hooks->protected_mode(g_hooks->ctx);
+    return g_machine_hooks && g_machine_hooks->protected_mode && g_machine_hooks->protected_mode(g_machine_hooks->ctx);
 }
 
 int machine_diskette_drives() {
-    return (g_hooks && g_hooks->diskette_drives) ? g_hooks->diskette_drives(g_hooks->ctx) : 0;
+    return (g_machine_hooks && g_machine_hooks->diskette_drives) ? g_machine_hooks->diskette_drives(g_machine_hooks->ctx) : 0;
 }
 
 std::string machine_diskette_folder() {
-    return (g_hooks && g_hooks->diskette_folder) ? g_hooks->diskette_folder(g_hooks->ctx)
+    return (g_machine_hooks && g_machine_hooks->diskette_folder) ? g_machine_hooks->diskette_folder(g_machine_hooks->ctx)
                                                   : std::string();
 }
 
 std::string machine_own_folder() {
-    return (g_hooks && g_hooks->machine_folder) ? g_hooks->machine_folder(g_hooks->ctx)
+    return (g_machine_hooks && g_machine_hooks->machine_folder) ? g_machine_hooks->machine_folder(g_machine_hooks->ctx)
                                                  : std::string();
 }
 

@@ -18,7 +18,8 @@
 
 namespace {
 
-ReplaceHooks g_hooks;
+// Test seam: the rename used in place of the host's (null: the host's own).
+int (*g_rename_override)(const char* from, const char* to) = nullptr;
 
 DosError host_error(int e) {
     switch (e) {
@@ -39,7 +40,7 @@ std::string join(const std::string& folder, const std::string& name) {
 
 int host_rename(const std::string& folder, const std::string& from, const std::string& to) {
     const std::string a = join(folder, from), b = join(folder, to);
-    return g_hooks.rename ? g_hooks.rename(a.c_str(), b.c_str()) : ::rename(a.c_str(), b.c_str());
+    return g_rename_override ? g_rename_override(a.c_str(), b.c_str()) : ::rename(a.c_str(), b.c_str());
 }
 
 // Creates a new empty file under a hidden name of its own in folder ("." first,
@@ -241,5 +242,5 @@ void replace_abandon(FileReplacement& set) {
     for (ReplacedFile& f : set.files) remove_file(f.folder, &f.temp);
 }
 
-ReplaceHooks& replace_hooks() { return g_hooks; }
-void replace_hooks_reset() { g_hooks = ReplaceHooks{}; }
+void replace_set_rename(int (*rename)(const char* from, const char* to)) { g_rename_override = rename; }
+void replace_rename_reset() { g_rename_override = nullptr; }

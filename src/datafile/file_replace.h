@@ -73,9 +73,7 @@ bool replace_commit(FileReplacement& set, DosError* err);
 // been touched yet.
 void replace_abandon(FileReplacement& set);
 
-// Test seam: the host's rename, so that a test can make any one of them fail.
-struct ReplaceHooks {
-    int (*rename)(const char* from, const char* to) = nullptr;
-};
-ReplaceHooks& replace_hooks();
-void replace_hooks_reset();
+// Test seam: rename stands in for the host's rename, so that a test can make
+// any one of them fail; the reset goes back to the host's own.
+void replace_set_rename(int (*rename)(const char* from, const char* to));
+void replace_rename_reset();

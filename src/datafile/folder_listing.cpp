@@ -22,6 +22,8 @@ struct ListingState {
     int reads = 0;
 };
 
+// Global with the drive table: every DOS path resolves through these listings
+// while a scope holds them, from calls that carry no context.
 ListingState g_state;
 
 std::string lower(const std::string& s) {

@@ -12,14 +12,16 @@
 
 namespace {
 
-LoadImageHooks g_hooks;
+// Test seam: allocations that still succeed before every later one fails; -1 never fails.
+int g_allocations_before_failure = -1;
 
 constexpr size_t RECORD = 16;
 constexpr size_t READ_BLOCK = size_t(1) << 20;   // bytes asked of the host per read
 
 // Zero-filled memory through the test seam.
 uint8_t* allocate_zeroed(size_t n) {
-    if (g_hooks.fail_allocation_at > 0 && --g_hooks.fail_allocation_at == 0) return nullptr;
+    if (g_allocations_before_failure == 0) return nullptr;
+    if (g_allocations_before_failure > 0) --g_allocations_before_failure;
     return static_cast<uint8_t*>(std::calloc(n ? n : 1, 1));
 }
 
@@ -40,8 +42,8 @@ size_t read_records(DosFile& file, uint8_t* dest, size_t room) {
 
 }  // namespace
 
-LoadImageHooks& load_image_hooks() { return g_hooks; }
-void load_image_hooks_reset() { g_hooks = LoadImageHooks{}; }
+void load_image_fail_allocations_after(int n) { g_allocations_before_failure = n; }
+void load_image_allocations_succeed() { g_allocations_before_failure = -1; }
 
 size_t image_buffer_capacity(const AreaRecord& area) {
     return area.whole_image ? size_t(area.size) + FLASH_HEADER_SIZE : IMAGE_BUFFER_FILE_CAPACITY;

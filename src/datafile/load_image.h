@@ -64,10 +64,8 @@ void image_release(ImageBuffer* image);
 bool load_image(const std::string& path, bool first_load, const AreaRecord& area,
                 ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain = nullptr);
 
-// Test seam: the n-th allocation of this layer from now on fails (1 = the next);
-// 0 turns the seam off.
-struct LoadImageHooks {
-    int fail_allocation_at = 0;
-};
-LoadImageHooks& load_image_hooks();
-void load_image_hooks_reset();
+// Test seam: the next n allocations of this layer succeed and every later one
+// fails; -1 (the default) lets every one through.
+void load_image_fail_allocations_after(int n);
+// Every allocation of this layer goes to the heap again.
+void load_image_allocations_succeed();

@@ -5,8 +5,17 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
+
+// What the test seam refuses and records.
+struct OpMemory {
+    size_t largest_block = SIZE_MAX;     // requests above this size fail
+    std::vector<size_t> failing_sizes;   // requests of exactly these sizes fail
+    bool record = false;                 // keep every requested size in requests
+    std::vector<size_t> requests;
+};
 
 OpMemory g_memory;
 
@@ -19,7 +28,10 @@ bool refused(size_t bytes) {
 
 }  // namespace
 
-OpMemory& op_memory() { return g_memory; }
+void op_memory_limit_largest_block(size_t bytes) { g_memory.largest_block = bytes; }
+void op_memory_fail_sizes(std::vector<size_t> sizes) { g_memory.failing_sizes = std::move(sizes); }
+void op_memory_record_requests() { g_memory.record = true; }
+const std::vector<size_t>& op_memory_requests() { return g_memory.requests; }
 void op_memory_reset() { g_memory = OpMemory{}; }
 
 OpBlock op_alloc(size_t bytes) {

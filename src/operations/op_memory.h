@@ -18,14 +18,14 @@ struct OpBlock {
 };
 
 // Test seam. By default every allocation the heap can serve succeeds.
-struct OpMemory {
-    size_t largest_block = SIZE_MAX;     // requests above this size fail
-    std::vector<size_t> failing_sizes;   // requests of exactly these sizes fail
-    bool record = false;                 // keep every requested size in requests
-    std::vector<size_t> requests;
-};
-
-OpMemory& op_memory();
+// Requests above bytes fail.
+void op_memory_limit_largest_block(size_t bytes);
+// Requests of exactly these sizes fail.
+void op_memory_fail_sizes(std::vector<size_t> sizes);
+// Every requested size from now on is kept (op_memory_requests).
+void op_memory_record_requests();
+const std::vector<size_t>& op_memory_requests();
+// No limit, no failing size, nothing recorded.
 void op_memory_reset();
 
 // A zero-filled block of bytes, or an empty OpBlock when it cannot be had.

@@ -7,6 +7,7 @@
 // with no screen at all, and the tests answer it from a script. Every question
 // is one a script can answer: no window, key or colour appears here.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "bios/area_table.h"
@@ -23,8 +24,10 @@ inline constexpr int16_t AREA_FOR_SAVE = 1;
 inline constexpr int16_t AREA_FOR_UPDATE = 2;
 
 // A check of the name chosen for a save: null when the name may be taken, else
-// the message to tell; the question is then asked again for another name.
-using SavePathCheck = const char* (*)(const std::string& path);
+// the message to tell; the question is then asked again for another name. It
+// carries what it checks against (the size of the area to be saved); empty
+// means every name may be taken.
+using SavePathCheck = std::function<const char*(const std::string& path)>;
 
 // The machine's own answers: two short beeps after an unattended update, and the
 // endless alarm, which never returns.

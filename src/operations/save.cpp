@@ -140,15 +140,13 @@ constexpr size_t SAVE_FLUSH_BATCH = 256;
 // The area bytes one file of a chain holds.
 constexpr uint64_t SAVE_FILE_DATA = 65536;
 
-// The size of the area being saved, for the check of the dialog's answer.
-uint32_t g_checked_area_size = 0;
-
-// The check of the save dialog's answer. A folder or drive that cannot be
-// reached is let through: the save reports it as it always does.
-const char* save_path_refusal(const std::string& path) {
+// The check of the save dialog's answer for an area of area_size bytes. A folder
+// or drive that cannot be reached is let through: the save reports it as it
+// always does.
+const char* save_path_refusal(const std::string& path, uint32_t area_size) {
     FolderListingScope listings;
     if (names_folder(path)) return MSG_SAVE_NAME_IS_FOLDER;
-    const uint32_t n = chain_file_count(g_checked_area_size);
+    const uint32_t n = chain_file_count(area_size);
     if (const char* refusal = chain_name_refusal(path.substr(dos_directory_of(path).size()), n))
         return refusal;
     FileReplacement plan;
@@ -173,8 +171,11 @@ void save_area(const OperationContext& ctx) {
     const AreaRecord& area = *chosen_area;
 
     std::string chosen = area_select_pattern(area.type);
-    g_checked_area_size = area.size;
-    if (!ask.save_file(&chosen, save_path_refusal)) return;
+    const uint32_t area_size = area.size;
+    const SavePathCheck check = [area_size](const std::string& path) {
+        return save_path_refusal(path, area_size);
+    };
+    if (!ask.save_file(&chosen, check)) return;
 
     const std::string directory = dos_directory_of(chosen);
     const std::string first_name = chosen.substr(directory.size());

@@ -10,7 +10,7 @@
 
 namespace {
 
-int16_t file_dialog(FileDialogKind kind, std::string& path, SavePathCheck check) {
+int16_t file_dialog(FileDialogKind kind, std::string& path, const SavePathCheck& check) {
     std::unique_ptr<FileDialogForm> form(new (std::nothrow) FileDialogForm());
     if (!form) {
         message_box(BOX_ERROR, MSG_DIALOG_NO_MEMORY);

@@ -10,6 +10,7 @@
 #include "datafile/drive_table.h"
 #include "datafile/load_image.h"
 #include "datafile_fixture.h"
+#include "support/allocation_failure.h"
 #include "support/message_texts.h"
 #include "support/without_rights.h"
 
@@ -188,10 +189,10 @@ protected:
     void SetUp() override {
         map_test_drive(tmp.path);
         told_reset();
-        load_image_hooks_reset();
+        allocations_succeed();
     }
     void TearDown() override {
-        load_image_hooks_reset();
+        allocations_succeed();
         install_diskette(nullptr);
         remove_throwing_alarm();
         drives_reset();
@@ -254,7 +255,7 @@ TEST_F(LoadImage, ReloadUsesTheHeldBufferAndReleasesItOnFailure) {
     ImageBuffer image;
     ASSERT_TRUE(load_and_tell("D:\\TEST.BIO", true, BY_FILE, &image));
     const uint8_t* held = image.data();
-    load_image_hooks().fail_allocation_at = 1;   // a reload must not allocate
+    fail_allocations_from(1);   // a reload must not allocate
     for (uint32_t k : {1u, 2u}) {
         std::string name = std::string("D:\\TEST.BI") + char('0' + k);
         ASSERT_TRUE(load_and_tell(name, false, BY_FILE, &image)) << name;
@@ -280,7 +281,7 @@ TEST_F(LoadImage, AllocationFailuresShowTheMemoryMessage) {
     for (int at : {1, 2}) {
         SCOPED_TRACE(at);
         told_reset();
-        load_image_hooks().fail_allocation_at = at;
+        fail_allocations_from(at);
         int fds = open_fd_count();
         ImageBuffer image;
         EXPECT_FALSE(load_and_tell("D:\\TEST.BIO", true, WHOLE, &image));

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "operations/automatic_update.h"
-#include "operations/op_memory.h"
 #include "operations/override_table.h"
 #include "operations/prepare_programming.h"
 #include "operations/update.h"
 #include "operations_fixture.h"
+#include "support/allocation_failure.h"
 #include "support/message_texts.h"
 
 namespace {
@@ -122,7 +122,7 @@ TEST_F(AutomaticUpdateTest, FailuresSoundTheAlarm) {
         {"reservation impossible",
          [](FakeFlash& k, std::vector<TestFile>&) {
              k.reserve_kb = 64;
-             op_memory().largest_block = 63 * 1024;
+             limit_largest_block(63 * 1024);
          },
          text::RESERVE_FAILED, false},
         {"erase fails", [](FakeFlash& k, std::vector<TestFile>&) { k.erase_result = 2; },
@@ -138,7 +138,7 @@ TEST_F(AutomaticUpdateTest, FailuresSoundTheAlarm) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(a_dir);
         std::filesystem::create_directories(a_dir);
-        op_memory_reset();
+        allocations_succeed();
         FakeFlash& fake = fake_flash();
         fake.areas[0].flash = before;
         fake.routine_calls.clear();

@@ -13,8 +13,9 @@
 #include "datafile/dos_files.h"
 #include "datafile/drive_table.h"
 #include "datafile/file_replace.h"
-#include "operations/op_memory.h"
 #include "operations/save.h"
+
+#include "support/allocation_failure.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void OperationsTest::SetUp() {
     ctx = test_context();
     run_record = RunRecord{};
     ctx.run = &run_record;
-    op_memory_reset();
+    allocations_succeed();
     screens_script_reset();
     signals_set_hooks(&SIGNAL_HOOKS);
     fake_flash_install();
@@ -87,8 +88,8 @@ void OperationsTest::TearDown() {
     signals_set_hooks(nullptr);
     machine_set_hooks(nullptr);
     drives_reset();
-    op_memory_reset();
-    replace_hooks_reset();
+    allocations_succeed();
+    replace_rename_reset();
 }
 
 void OperationsTest::set_areas(const std::vector<FakeArea>& areas) {

@@ -17,9 +17,9 @@
 #include "datafile/drive_table.h"
 #include "datafile/file_replace.h"
 #include "datafile/folder_listing.h"
-#include "operations/op_memory.h"
 #include "operations/save.h"
 #include "operations_fixture.h"
+#include "support/allocation_failure.h"
 #include "support/message_texts.h"
 #include "support/without_rights.h"
 
@@ -132,7 +132,7 @@ TEST_F(SaveTest, Cases) {
         area.flash = pattern_bytes(c.area_size, 5);
         set_areas({area});
         fake_flash().read_fails = c.read_fails;
-        op_memory().largest_block = c.largest_block;
+        limit_largest_block(c.largest_block);
         g_free_space = c.free_space;
         screens_script().area_answers = {0};
         screens_script().save_answers = {{SCREEN_ACCEPT, c.chosen}};
@@ -293,7 +293,7 @@ TEST_F(SaveTest, FailedRenamePutsTheOldChainBack) {
     area.flash = pattern_bytes(3 * 65536, 6);
     set_areas({area});
     const std::vector<uint8_t> old_first = pattern_bytes(1000, 1), old_second = pattern_bytes(2000, 2);
-    replace_hooks().rename = rename_failing_once;
+    replace_set_rename(rename_failing_once);
     constexpr int RENAMES = 5;
     for (int failing = 1; failing <= RENAMES + 1; ++failing) {
         SCOPED_TRACE(failing);

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "bios/machine_events.h"
-#include "operations/op_memory.h"
 #include "operations/prepare_programming.h"
 #include "operations/update.h"
 #include "operations_fixture.h"
+#include "support/allocation_failure.h"
 #include "support/message_texts.h"
 #include "toolkit/terminal/tty/ending_signals.h"
 
@@ -132,11 +132,11 @@ const UpdateCase UPDATE_CASES[] = {
     {"no memory for the routine buffer", 65536, false, false, "C:\\IMG.BIO",
      [](FakeFlash& k, OperationContext&, std::vector<TestFile>&) {
          k.routine_size = 300;
-         op_memory().failing_sizes = {300};
+         fail_allocations_of_size({300});
      },
      {}, {}, text::NO_MEMORY, BOX_ERROR, 0},
     {"no memory for the scratch buffer", 65536, false, false, "C:\\IMG.BIO",
-     [](FakeFlash&, OperationContext&, std::vector<TestFile>&) { op_memory().failing_sizes = {1024}; },
+     [](FakeFlash&, OperationContext&, std::vector<TestFile>&) { fail_allocations_of_size({1024}); },
      {}, {}, text::NO_MEMORY, BOX_ERROR, 0},
     {"re-boot area without a pre-reset request", 65536, false, true, "C:\\IMG.BIO", nothing,
      {0, 1}, {0}, text::UPDATE_DONE_REBOOT, BOX_MESSAGE, 1},
@@ -157,7 +157,7 @@ TEST_F(UpdateTest, Cases) {
         std::filesystem::create_directories(c_dir);
         screens_script_reset();
         ctx = test_context();
-        op_memory_reset();
+        allocations_succeed();
         clear_signals();
         fake_flash_install();
         FakeArea area;
@@ -270,12 +270,12 @@ TEST_F(UpdateTest, ReservationLadder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         screens_script_reset();
-        op_memory_reset();
+        allocations_succeed();
         clear_signals();
         fake_flash().routine_calls.clear();
         fake_flash().reserve_kb = c.k;
-        op_memory().largest_block = c.largest_kb * 1024;
-        op_memory().record = true;
+        limit_largest_block(c.largest_kb * 1024);
+        record_allocation_sizes();
         screens_script().area_answers = {0};
         screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
         screens_script().verify_answers = {SCREEN_ACCEPT};
@@ -285,7 +285,7 @@ TEST_F(UpdateTest, ReservationLadder) {
         EXPECT_EQ(screen_messages(), std::vector<std::string>{c.message});
         // Every size from K + 65 KB down to the one reserved (or to K) was asked for.
         std::vector<size_t> tried;
-        for (size_t r : op_memory().requests)
+        for (size_t r : recorded_allocation_sizes())
             if (r >= 1024 * size_t(c.k ? c.k : 1) && r % 1024 == 0 && r > 1024) tried.push_back(r);
         std::vector<size_t> expected;
         if (c.k > 0) {
@@ -334,15 +334,15 @@ TEST_F(UpdateTest, CancelsAllocateNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         screens_script_reset();
-        op_memory_reset();
-        op_memory().record = true;
+        allocations_succeed();
+        record_allocation_sizes();
         screens_script().area_answers = {c.area_answer};
         screens_script().open_answers = {{c.file_answer, "C:\\IMG.USR"}};
         screens_script().verify_answers = {c.verify_answer};
         update_area(ctx);
         EXPECT_TRUE(screen_messages().empty());
         EXPECT_EQ(screen_call_count(ScreenOp::VERIFY_IMAGE_DIALOG), c.verify_dialogs);
-        EXPECT_TRUE(op_memory().requests.empty());
+        EXPECT_TRUE(recorded_allocation_sizes().empty());
         EXPECT_EQ(fake_flash().checks, 0);
         EXPECT_FALSE(screens_script().wait_is_open);
     }

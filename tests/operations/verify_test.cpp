@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "bios/area_table.h"
-#include "operations/op_memory.h"
 #include "operations/verify.h"
 #include "operations_fixture.h"
+#include "support/allocation_failure.h"
 #include "support/message_texts.h"
 
 namespace {
@@ -147,7 +147,7 @@ TEST_F(VerifyTest, CancelsAndNoMemoryEndBeforeAnyRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         screens_script_reset();
-        op_memory().largest_block = c.largest_block;
+        limit_largest_block(c.largest_block);
         screens_script().area_answers = {c.area_answer};
         screens_script().open_answers = {{c.dialog_answer, "C:\\IMG.BIO"}};
         verify_area(ctx);

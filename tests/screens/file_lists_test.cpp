@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int g_diskettes = 1;
-MachineHooks g_hooks{nullptr, nullptr, nullptr, [](void*) { return g_diskettes; }, nullptr, nullptr};
+MachineHooks g_diskette_hooks{nullptr, nullptr, nullptr, [](void*) { return g_diskettes; }, nullptr, nullptr};
 
 class FileLists : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
 
     void SetUp() override {
         g_diskettes = 1;
-        machine_set_hooks(&g_hooks);
+        machine_set_hooks(&g_diskette_hooks);
         c = tmp.path + "/c";
         a = tmp.path + "/a";
         d = tmp.path + "/d";

@@ -3,6 +3,7 @@
 
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/terminal/backend/headless.h"
+#include "toolkit/terminal/backend/terminal_reset.h"
 #include "toolkit/terminal/screen/colour_schemes.h"
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/display/screen_setup.h"
@@ -10,11 +11,8 @@
 #include "toolkit/terminal/memory/memory.h"
 
 void forms_test_reset() {
+    terminal_reset();
     forms_reset();
-    mem_reset();
-    headless_reset();
-    video_buffer_reset();
-    screen_state_reset();
 }
 
 ::testing::AssertionResult screen_picture_is(DumpRect rect, const std::vector<PictureRow>& rows,

@@ -12,6 +12,7 @@
 #include "toolkit/forms/form_codes.h"
 #include "toolkit/forms/forms.h"
 #include "toolkit/forms/forms_state.h"
+#include "toolkit/terminal/backend/terminal_reset.h"
 #include "toolkit/terminal/backend/headless.h"
 #include "toolkit/terminal/input/keys.h"
 #include "toolkit/terminal/input/mouse.h"
@@ -205,11 +206,8 @@ void forms_fuzz_one(const uint8_t* data, size_t size) {
     const uint16_t output = static_cast<uint16_t>(((setup & 0x10) ? 0x08 : 0) | (rows > 25 ? 0x04 : 0));
     const bool frame_below = (setup & 0x20) != 0;
 
+    terminal_reset();
     forms_reset();
-    mem_reset();
-    headless_reset();
-    video_buffer_reset();
-    screen_state_reset();
     g_pending = 0;
     g_finisher_rounds = 0;
     check(screen_init_headless(rows, output) == 0, "screen set-up");

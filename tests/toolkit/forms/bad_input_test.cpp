@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/allocation_failure.h"
 #include "support/forms_fixture.h"
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/forms/hit_test.h"
@@ -81,7 +82,10 @@ TEST_F(BadInput, RandomDescriptorsAreCreatedOrRefusedAndNeverWriteOutside) {
         const WindowKind kinds[] = {WIN_SCREEN, WIN_DIALOG, WIN_ERROR, WIN_WARNING};
         WindowKind kind = kinds[rng.between(0, 3)];
         const char* title = TEXTS[rng.between(0, 9)];
-        mem_fail_after(rng.between(0, 3) == 0 ? rng.between(0, 4) : -1);
+        if (rng.between(0, 3) == 0)
+            fail_allocations_from(rng.between(0, 4) + 1);
+        else
+            allocations_succeed();
         int16_t h = form_create(kind, static_cast<int16_t>(rng.between(0, 3)), title,
                                 n_sections ? &sections[0] : nullptr, n_buttons ? &buttons[0] : nullptr);
         ASSERT_TRUE(h == 100 || h == -2 || h == -8) << "round " << round << ": " << h;
@@ -98,7 +102,7 @@ TEST_F(BadInput, RandomDescriptorsAreCreatedOrRefusedAndNeverWriteOutside) {
             ASSERT_EQ(form_destroy(h), 0) << "round " << round;
         }
         refused += h < 0;
-        mem_fail_after(-1);
+        allocations_succeed();
         ASSERT_EQ(mem_live_blocks(), 0u) << "round " << round;
         ASSERT_EQ(g_forms.live_count, 0) << "round " << round;
     }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/allocation_failure.h"
 #include "support/forms_fixture.h"
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/terminal/input/keys.h"
@@ -89,7 +90,7 @@ TEST_F(RestoreAndMemory, EveryFailedAllocationGivesAValidCodeAndLeaksNothing) {
         patterned_background();
         std::vector<ScreenCell> before = whole_screen();
         Forms outer, inner;
-        mem_fail_after(n);
+        fail_allocations_from(n + 1);
         int16_t first = form_create(WIN_DIALOG, 0, "Outer", &outer.text, &outer.ok);
         ASSERT_TRUE(first == 100 || first == -2) << "n = " << n << ": " << first;
         int16_t second = -2;
@@ -109,7 +110,7 @@ TEST_F(RestoreAndMemory, EveryFailedAllocationGivesAValidCodeAndLeaksNothing) {
                 EXPECT_EQ(whole_screen(), before) << "n = " << n;
             }
         }
-        mem_fail_after(-1);
+        allocations_succeed();
         EXPECT_EQ(mem_live_blocks(), 0u) << "n = " << n;
         EXPECT_EQ(g_forms.live_count, 0) << "n = " << n;
         EXPECT_EQ(g_forms.dialog_depth, 1) << "n = " << n;

@@ -5,6 +5,8 @@
 
 #include "toolkit/terminal/memory/memory.h"
 
+#include "support/allocation_failure.h"
+
 namespace {
 
 class MemoryCalls : public ::testing::Test {
@@ -52,7 +54,7 @@ TEST_F(MemoryCalls, FreeOfNullIsIgnoredAndLockIsTheIdentity) {
 }
 
 TEST_F(MemoryCalls, InjectedShortageFailsTheLaterAllocations) {
-    mem_fail_after(2);
+    fail_allocations_from(3);
     void* a = mem_alloc(1, 8);
     void* b = mem_alloc(1, 8);
     void* c = mem_alloc(1, 8);
@@ -61,7 +63,7 @@ TEST_F(MemoryCalls, InjectedShortageFailsTheLaterAllocations) {
     EXPECT_EQ(c, nullptr);
     mem_free(a);
     mem_free(b);
-    mem_fail_after(-1);
+    allocations_succeed();
     void* d = mem_alloc(1, 8);
     EXPECT_NE(d, nullptr);
     mem_free(d);

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "vterm_screen.h"
+#include "toolkit/terminal/backend/terminal_reset.h"
 #include "toolkit/terminal/screen/video_state.h"
 #include "toolkit/terminal/screen/screen_state.h"
 #include "toolkit/terminal/input/keyboard.h"
@@ -171,10 +172,7 @@ void expect_terminal_shows_video_buffer(const VtermScreen& term) {
 
 class PresenterTty : public ::testing::Test {
 protected:
-    void SetUp() override {
-        screen_state_reset();
-        video_buffer_reset();
-    }
+    void SetUp() override { terminal_reset(); }
     void TearDown() override {
         tty_set_write_function(nullptr);
         term_close();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/allocation_failure.h"
 #include "support/screen_dump.h"
 #include "toolkit/terminal/input/mouse_state.h"
 #include "toolkit/terminal/platform/counters.h"
@@ -217,7 +218,7 @@ TEST_P(ScreenPrimitives, SaveRectReturnsNullWhenTheAllocationFails) {
     // 64 KB and more is refused by mem_alloc: 200 x 200 cells x 2 bytes.
     EXPECT_EQ(screen_save_rect(0, 0, 200, 200), nullptr);
     // Memory is short.
-    mem_fail_after(0);
+    fail_allocations_from(1);
     EXPECT_EQ(screen_save_rect(0, 0, 2, 2), nullptr);
     EXPECT_EQ(mem_live_blocks(), 0u);
     mem_reset();

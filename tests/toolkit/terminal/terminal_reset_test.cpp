@@ -21,6 +21,8 @@
 #include "toolkit/terminal/memory/memory.h"
 #include "toolkit/terminal/time/tick.h"
 
+#include "support/allocation_failure.h"
+
 namespace {
 
 void no_step() {}
@@ -38,7 +40,7 @@ TEST(TerminalReset, EverythingBackToTheStateAtLoad) {
     tick_hook_install();
     tick_need(TICK_NEED_LIVE_CLOCK, true);
     headless_advance(1000);
-    mem_fail_after(0);
+    fail_allocations_from(1);
     void* leaked = mem_alloc(1, 1);
     EXPECT_EQ(leaked, nullptr);
 

@@ -309,15 +309,13 @@ bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& er
 }
 
 void machine_install(EmulatedMachine& m) {
-    flash_set_backend(&m.backend);
-    machine_set_hooks(&m.hooks);
+    machine_back_end_install(&m.backend, &m.hooks);
     m.installed = true;
 }
 
 void machine_close(EmulatedMachine& m) {
     if (m.installed) {
-        if (flash_backend() == &m.backend) flash_set_backend(nullptr);
-        if (machine_hooks() == &m.hooks) machine_set_hooks(nullptr);
+        machine_back_end_uninstall(&m.backend, &m.hooks);
         m.installed = false;
     }
     for (int fd : m.area_fds) close(fd);

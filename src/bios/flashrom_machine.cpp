@@ -533,15 +533,13 @@ bool flashrom_machine_open(const std::string& folder, const MachineConfig& confi
 }
 
 void flashrom_machine_install(FlashromMachine& m) {
-    flash_set_backend(&m.backend);
-    machine_set_hooks(&m.hooks);
+    machine_back_end_install(&m.backend, &m.hooks);
     m.installed = true;
 }
 
 void flashrom_machine_close(FlashromMachine& m) {
     if (m.installed) {
-        if (flash_backend() == &m.backend) flash_set_backend(nullptr);
-        if (machine_hooks() == &m.hooks) machine_set_hooks(nullptr);
+        machine_back_end_uninstall(&m.backend, &m.hooks);
         m.installed = false;
     }
     for (int* fd : {&m.log_fd, &m.flashrom_log_fd, &m.lock_fd}) {

@@ -35,3 +35,13 @@ std::string machine_check_line(int idx, uint16_t status, const FlashRegs& answer
            " reserve_kb=" + std::to_string(answer.bx) +
            " pre_reset=" + (answer.dx == 0xFFFF ? "yes" : "no");
 }
+
+void machine_back_end_install(const FlashBackend* backend, const MachineHooks* hooks) {
+    flash_set_backend(backend);
+    machine_set_hooks(hooks);
+}
+
+void machine_back_end_uninstall(const FlashBackend* backend, const MachineHooks* hooks) {
+    if (flash_backend() == backend) flash_set_backend(nullptr);
+    if (machine_hooks() == hooks) machine_set_hooks(nullptr);
+}

@@ -9,6 +9,7 @@
 
 #include "bios/flash_services.h"
 #include "bios/machine_config.h"
+#include "bios/machine_events.h"
 
 // The 40-byte descriptor of an area (DB01h).
 void machine_area_descriptor(const MachineArea& a, uint8_t* descriptor);
@@ -23,3 +24,8 @@ void machine_copy_routine(uint8_t* routine, size_t capacity);
 
 // "check area=N status=S reserve_kb=K pre_reset=yes|no" for area index idx (-1: none).
 std::string machine_check_line(int idx, uint16_t status, const FlashRegs& answer);
+
+// Makes a back end's flash services and machine hooks the active ones; the
+// uninstall takes them away again where they are still the active ones.
+void machine_back_end_install(const FlashBackend* backend, const MachineHooks* hooks);
+void machine_back_end_uninstall(const FlashBackend* backend, const MachineHooks* hooks);

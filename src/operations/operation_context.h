@@ -8,6 +8,8 @@
 #include "bios/area_table.h"
 #include "operations/operation_prompts.h"
 
+struct OpMemory;
+
 // Interactive (a person answers) or automatic (the unattended update). The
 // BIOS programming routine takes the mode too.
 inline constexpr int16_t MODE_INTERACTIVE = 0;
@@ -42,6 +44,8 @@ struct OperationContext {
     // The free space of a drive as the save sees it (a test answers its own);
     // null: the drive layer answers (dos_free_space).
     bool (*free_space)(char drive, uint64_t* bytes) = nullptr;
+    // What a test refuses of the operations' blocks (op_memory.h); null: the heap.
+    OpMemory* memory = nullptr;
 };
 
 // The hold and the reset through the context.

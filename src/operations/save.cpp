@@ -190,7 +190,7 @@ void save_area(const OperationContext& ctx) {
         return;
     }
 
-    OpBlock buffer = op_alloc(SAVE_IMAGE_BUFFER_SIZE);
+    OpBlock buffer = op_alloc(ctx.memory, SAVE_IMAGE_BUFFER_SIZE);
     if (!buffer) {
         op_report(ctx, MSG_OP_NO_MEMORY, false);
         return;

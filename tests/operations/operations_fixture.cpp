@@ -48,6 +48,7 @@ OperationContext test_context() {
     ctx.mode = MODE_INTERACTIVE;
     ctx.system_id = "X12";
     ctx.process = ProcessControl{flash_write_hold_begin, flash_write_hold_end, reset_machine};
+    ctx.memory = operations_memory_seam();
     return ctx;
 }
 

@@ -9,6 +9,7 @@
 #include "operations/operation_prompts.h"
 
 struct OpMemory;
+struct LoadAllocations;
 
 // Interactive (a person answers) or automatic (the unattended update). The
 // BIOS programming routine takes the mode too.
@@ -46,6 +47,8 @@ struct OperationContext {
     bool (*free_space)(char drive, uint64_t* bytes) = nullptr;
     // What a test refuses of the operations' blocks (op_memory.h); null: the heap.
     OpMemory* memory = nullptr;
+    // What a test refuses of the FLASH Data File loader (load_image.h); null: the heap.
+    LoadAllocations* load_allocations = nullptr;
 };
 
 // The hold and the reset through the context.

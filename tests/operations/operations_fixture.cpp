@@ -49,6 +49,7 @@ OperationContext test_context() {
     ctx.system_id = "X12";
     ctx.process = ProcessControl{flash_write_hold_begin, flash_write_hold_end, reset_machine};
     ctx.memory = operations_memory_seam();
+    ctx.load_allocations = load_allocations_seam();
     return ctx;
 }
 

@@ -7,16 +7,19 @@
 #include "operations/op_memory.h"
 #include "toolkit/terminal/memory/memory.h"
 
+namespace {
+// The seams the tests hand the operations and the loader.
+OpMemory g_operations_memory;
+LoadAllocations g_load_allocations;
+}
+
 void fail_allocations_from(int nth) {
     const int succeeding = nth > 0 ? nth - 1 : 0;
     mem_fail_after(succeeding);
-    load_image_fail_allocations_after(succeeding);
+    g_load_allocations.before_failure = succeeding;
 }
 
-namespace {
-// The seam the operations' test contexts carry (operations_memory_seam).
-OpMemory g_operations_memory;
-}
+LoadAllocations* load_allocations_seam() { return &g_load_allocations; }
 
 OpMemory* operations_memory_seam() { return &g_operations_memory; }
 
@@ -30,6 +33,6 @@ const std::vector<size_t>& recorded_allocation_sizes() { return g_operations_mem
 
 void allocations_succeed() {
     mem_fail_after(-1);
-    load_image_allocations_succeed();
+    g_load_allocations = LoadAllocations{};
     g_operations_memory = OpMemory{};
 }

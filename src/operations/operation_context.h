@@ -49,6 +49,8 @@ struct OperationContext {
     OpMemory* memory = nullptr;
     // What a test refuses of the FLASH Data File loader (load_image.h); null: the heap.
     LoadAllocations* load_allocations = nullptr;
+    // The rename that puts a saved chain in place (a test's); null: the host's.
+    int (*rename)(const char* from, const char* to) = nullptr;
 };
 
 // The hold and the reset through the context.

@@ -91,7 +91,6 @@ void OperationsTest::TearDown() {
     machine_set_hooks(nullptr);
     drives_reset();
     allocations_succeed();
-    replace_rename_reset();
 }
 
 void OperationsTest::set_areas(const std::vector<FakeArea>& areas) {

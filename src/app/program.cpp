@@ -151,10 +151,10 @@ constexpr MainMenuAction MAIN_MENU_ACTIONS[] = {
 
 // The MAIN MENU loop: every operation comes back here (only the update of an
 // area that needs a re-boot ends the process from inside).
-void main_menu_loop(const OperationContext& ctx) {
-    main_menu_build();
+void main_menu_loop(const OperationContext& ctx, ScreenFrame& screen) {
+    main_menu_build(screen);
     for (;;) {
-        const int16_t choice = main_menu_choose();
+        const int16_t choice = main_menu_choose(screen);
         if (choice == MAIN_MENU_EXIT) return;
         const MainMenuAction* action = nullptr;
         for (const auto& row : MAIN_MENU_ACTIONS)
@@ -171,19 +171,20 @@ void main_menu_loop(const OperationContext& ctx) {
 int run_interactive(ProgramState& st, const AreaTable& areas) {
     st.saved_directory = dos_get_current_dir();
     splash_screen(st.display_options);
-    if (!ui_start(st.display_options)) {
+    ScreenFrame screen;
+    if (!ui_start(screen, st.display_options)) {
         std::printf("%s: the terminal cannot show the screens (no usable text mode)\n",
                     st.program_name);
         restore_directory(st.saved_directory);
         return EXIT_REFUSED;
     }
     // While the flash works (an erase takes seconds) the screen stays alive.
-    machine_set_wait_hook(wait_pump);
     ScreenPrompts prompts(MACHINE_SIGNALS);
+    machine_set_wait_hook([](void* p) { static_cast<ScreenPrompts*>(p)->wait_pump(0, 0); }, &prompts);
     RunRecord run;
-    main_menu_loop(operation_context(st, areas, &prompts, MODE_INTERACTIVE, &run));
-    machine_set_wait_hook(nullptr);
-    ui_stop();
+    main_menu_loop(operation_context(st, areas, &prompts, MODE_INTERACTIVE, &run), screen);
+    machine_set_wait_hook(nullptr, nullptr);
+    ui_stop(screen);
     return restore_directory(st.saved_directory) ? EXIT_OK : EXIT_DIRECTORY_LOST;
 }
 

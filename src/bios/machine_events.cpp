@@ -11,8 +11,10 @@ namespace {
 // The machine's hooks, global because the flash services that call them take
 // no context.
 const MachineHooks* g_machine_hooks = nullptr;
-// Called while a flash service waits; global for the same reason.
-void (*g_wait_hook)() = nullptr;
+// Called, with what it was handed, while a flash service waits; global for the
+// same reason.
+void (*g_wait_hook)(void*) = nullptr;
+void* g_wait_hook_ctx = nullptr;
 // Left by the machine's back end inside a flash service call, whose register
 // answer has no room for it, and taken by the operation afterwards.
 std::string g_failure_note;
@@ -63,7 +65,10 @@ std::string machine_own_folder() {
                                                  : std::string();
 }
 
-void machine_set_wait_hook(void (*hook)()) { g_wait_hook = hook; }
+void machine_set_wait_hook(void (*hook)(void*), void* ctx) {
+    g_wait_hook = hook;
+    g_wait_hook_ctx = ctx;
+}
 
 void machine_sleep(uint64_t ms) {
     while (ms > 0) {
@@ -72,12 +77,12 @@ void machine_sleep(uint64_t ms) {
         while (nanosleep(&left, &left) != 0 && errno == EINTR) {
         }
         ms -= slice;
-        if (g_wait_hook) g_wait_hook();
+        if (g_wait_hook) g_wait_hook(g_wait_hook_ctx);
     }
 }
 
 void machine_wait_tick() {
-    if (g_wait_hook) g_wait_hook();
+    if (g_wait_hook) g_wait_hook(g_wait_hook_ctx);
 }
 
 void machine_set_failure_note(const std::string& note) { g_failure_note = note; }

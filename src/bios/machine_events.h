@@ -38,7 +38,8 @@ std::string machine_own_folder();
 // hook called after each, so that the program keeps its screen alive while the
 // flash works (its busy indicator turns). Never spun.
 inline constexpr uint64_t MACHINE_WAIT_SLICE_MS = 50;
-void machine_set_wait_hook(void (*hook)());
+// The hook gets ctx back on every call.
+void machine_set_wait_hook(void (*hook)(void* ctx), void* ctx);
 void machine_sleep(uint64_t ms);
 // One call of the wait hook, for machine work that waits on something other than
 // a clock (a child process doing the flash work).

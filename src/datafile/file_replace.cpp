@@ -18,9 +18,6 @@
 
 namespace {
 
-// Test seam: the rename used in place of the host's (null: the host's own).
-int (*g_rename_override)(const char* from, const char* to) = nullptr;
-
 DosError host_error(int e) {
     switch (e) {
     case ENOSPC:
@@ -38,9 +35,10 @@ std::string join(const std::string& folder, const std::string& name) {
     return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
 }
 
-int host_rename(const std::string& folder, const std::string& from, const std::string& to) {
+int host_rename(RenameFunction rename, const std::string& folder, const std::string& from,
+                const std::string& to) {
     const std::string a = join(folder, from), b = join(folder, to);
-    return g_rename_override ? g_rename_override(a.c_str(), b.c_str()) : ::rename(a.c_str(), b.c_str());
+    return rename ? rename(a.c_str(), b.c_str()) : ::rename(a.c_str(), b.c_str());
 }
 
 // Creates a new empty file under a hidden name of its own in folder ("." first,
@@ -77,9 +75,9 @@ void remove_file(const std::string& folder, std::string* name) {
 }
 
 // Moves f's old file from aside back under its own name.
-void put_back(ReplacedFile& f) {
+void put_back(RenameFunction rename, ReplacedFile& f) {
     if (!f.moved_aside) return;
-    if (host_rename(f.folder, f.aside, f.name) == 0) {
+    if (host_rename(rename, f.folder, f.aside, f.name) == 0) {
         folder_listing_remove(f.folder, f.aside);
         folder_listing_add(f.folder, f.name);
         f.aside.clear();
@@ -97,7 +95,7 @@ void roll_back(FileReplacement& set) {
         }
         f.in_place = false;
         remove_file(f.folder, &f.temp);
-        put_back(f);   // over the new file, where one is in place
+        put_back(set.rename, f);   // over the new file, where one is in place
         if (!f.moved_aside) remove_file(f.folder, &f.aside);   // an unused placeholder
     }
 }
@@ -216,12 +214,12 @@ bool replace_commit(FileReplacement& set, DosError* err) {
         int fd = create_hidden(f.folder, "old", &f.aside, err);
         if (fd < 0) return fail(errno);
         close(fd);
-        if (host_rename(f.folder, f.name, f.aside) != 0) return fail(errno);
+        if (host_rename(set.rename, f.folder, f.name, f.aside) != 0) return fail(errno);
         folder_listing_remove(f.folder, f.name);
         f.moved_aside = true;
     }
     for (ReplacedFile& f : set.files) {
-        if (host_rename(f.folder, f.temp, f.name) != 0) return fail(errno);
+        if (host_rename(set.rename, f.folder, f.temp, f.name) != 0) return fail(errno);
         folder_listing_remove(f.folder, f.temp);
         folder_listing_add(f.folder, f.name);
         f.temp.clear();
@@ -242,5 +240,3 @@ void replace_abandon(FileReplacement& set) {
     for (ReplacedFile& f : set.files) remove_file(f.folder, &f.temp);
 }
 
-void replace_set_rename(int (*rename)(const char* from, const char* to)) { g_rename_override = rename; }
-void replace_rename_reset() { g_rename_override = nullptr; }

@@ -42,8 +42,12 @@ struct ReplacedFile {
     bool in_place = false;
 };
 
+// The host's rename, or a test's in its place.
+using RenameFunction = int (*)(const char* from, const char* to);
+
 struct FileReplacement {
     std::vector<ReplacedFile> files;
+    RenameFunction rename = nullptr;   // what moves the files; null: the host's own
 };
 
 // Where the file named by a DOS path lies and what is there now. An existing
@@ -75,5 +79,4 @@ void replace_abandon(FileReplacement& set);
 
 // Test seam: rename stands in for the host's rename, so that a test can make
 // any one of them fail; the reset goes back to the host's own.
-void replace_set_rename(int (*rename)(const char* from, const char* to));
-void replace_rename_reset();
+

@@ -12,16 +12,13 @@
 
 namespace {
 
-// Test seam: allocations that still succeed before every later one fails; -1 never fails.
-int g_allocations_before_failure = -1;
-
 constexpr size_t RECORD = 16;
 constexpr size_t READ_BLOCK = size_t(1) << 20;   // bytes asked of the host per read
 
-// Zero-filled memory through the test seam.
-uint8_t* allocate_zeroed(size_t n) {
-    if (g_allocations_before_failure == 0) return nullptr;
-    if (g_allocations_before_failure > 0) --g_allocations_before_failure;
+// Zero-filled memory through the test seam, when there is one.
+uint8_t* allocate_zeroed(LoadAllocations* seam, size_t n) {
+    if (seam && seam->before_failure == 0) return nullptr;
+    if (seam && seam->before_failure > 0) --seam->before_failure;
     return static_cast<uint8_t*>(std::calloc(n ? n : 1, 1));
 }
 
@@ -42,17 +39,14 @@ size_t read_records(DosFile& file, uint8_t* dest, size_t room) {
 
 }  // namespace
 
-void load_image_fail_allocations_after(int n) { g_allocations_before_failure = n; }
-void load_image_allocations_succeed() { g_allocations_before_failure = -1; }
-
 size_t image_buffer_capacity(const AreaRecord& area) {
     return area.whole_image ? size_t(area.size) + FLASH_HEADER_SIZE : IMAGE_BUFFER_FILE_CAPACITY;
 }
 
-bool image_allocate(ImageBuffer* image, const AreaRecord& area) {
+bool image_allocate(ImageBuffer* image, const AreaRecord& area, LoadAllocations* seam) {
     image_release(image);
     size_t capacity = image_buffer_capacity(area);
-    image->bytes.reset(allocate_zeroed(capacity));
+    image->bytes.reset(allocate_zeroed(seam, capacity));
     if (!image->bytes) return false;
     image->capacity = capacity;
     return true;
@@ -65,7 +59,8 @@ void image_release(ImageBuffer* image) {
 }
 
 bool load_image(const std::string& path, bool first_load, const AreaRecord& area,
-                ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain) {
+                ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain,
+                LoadAllocations* seam) {
     // Every failure leaves nothing behind: the caller may tell it with an alarm
     // that never returns.
     auto fail = [&](DataFileMessage m) {
@@ -76,7 +71,7 @@ bool load_image(const std::string& path, bool first_load, const AreaRecord& area
     };
     if (chain && first_load) open_chain_clear(chain);
     if (first_load) {
-        if (!image_allocate(image, area)) return fail(DFM_NO_MEMORY);
+        if (!image_allocate(image, area, seam)) return fail(DFM_NO_MEMORY);
     } else if (!*image || image->capacity < FLASH_HEADER_SIZE) {
         return fail(DFM_NO_MEMORY);   // a reload needs the buffer of the first load
     }
@@ -105,7 +100,7 @@ bool load_image(const std::string& path, bool first_load, const AreaRecord& area
     if (!area.whole_image) return true;
 
     // A whole-image area takes every member's data behind the first header.
-    std::unique_ptr<uint8_t[], FreeDeleter> member_buf(allocate_zeroed(FLASH_HEADER_SIZE));
+    std::unique_ptr<uint8_t[], FreeDeleter> member_buf(allocate_zeroed(seam, FLASH_HEADER_SIZE));
     if (!member_buf) return fail(DFM_NO_MEMORY);
     auto* member = header_of(member_buf.get());
     const FlashFileHeader* previous = image->header();

@@ -39,9 +39,16 @@ struct ImageBuffer {
     const FlashFileHeader* header() const { return header_of(bytes.get()); }
 };
 
+// The test seam in front of the loader's allocations: the next before_failure
+// allocations succeed and every later one fails; -1 lets every one through.
+// Without a seam every allocation goes to the heap.
+struct LoadAllocations {
+    int before_failure = -1;
+};
+
 // Allocates a zero-filled buffer of the area's capacity into *image (releasing
 // what it held). False when the memory cannot be had; nothing is shown.
-bool image_allocate(ImageBuffer* image, const AreaRecord& area);
+bool image_allocate(ImageBuffer* image, const AreaRecord& area, LoadAllocations* seam = nullptr);
 void image_release(ImageBuffer* image);
 
 // Reads path into the image buffer and validates it, in this order: on a first
@@ -61,11 +68,7 @@ void image_release(ImageBuffer* image);
 // whole-image load records the header of every following file it reads. A reload
 // of a member the chain holds takes that member's file and header instead of
 // opening the path again, and does not walk the rest of the chain again.
+// A seam, when given, may refuse the loader's allocations.
 bool load_image(const std::string& path, bool first_load, const AreaRecord& area,
-                ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain = nullptr);
-
-// Test seam: the next n allocations of this layer succeed and every later one
-// fails; -1 (the default) lets every one through.
-void load_image_fail_allocations_after(int n);
-// Every allocation of this layer goes to the heap again.
-void load_image_allocations_succeed();
+                ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain = nullptr,
+                LoadAllocations* seam = nullptr);

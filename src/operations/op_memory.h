@@ -17,20 +17,19 @@ struct OpBlock {
     explicit operator bool() const { return bytes != nullptr; }
 };
 
-// Test seam. By default every allocation the heap can serve succeeds.
-// Requests above bytes fail.
-void op_memory_limit_largest_block(size_t bytes);
-// Requests of exactly these sizes fail.
-void op_memory_fail_sizes(std::vector<size_t> sizes);
-// Every requested size from now on is kept (op_memory_requests).
-void op_memory_record_requests();
-const std::vector<size_t>& op_memory_requests();
-// No limit, no failing size, nothing recorded.
-void op_memory_reset();
+// The test seam in front of the heap, handed in with the operation's context
+// (null there: every allocation the heap can serve succeeds).
+struct OpMemory {
+    size_t largest_block = SIZE_MAX;     // requests above this size fail
+    std::vector<size_t> failing_sizes;   // requests of exactly these sizes fail
+    bool record = false;                 // keep every requested size in requests
+    std::vector<size_t> requests;
+};
 
-// A zero-filled block of bytes, or an empty OpBlock when it cannot be had.
-OpBlock op_alloc(size_t bytes);
+// A zero-filled block of bytes, or an empty OpBlock when it cannot be had
+// (from the heap, or refused by seam when there is one).
+OpBlock op_alloc(OpMemory* seam, size_t bytes);
 
 // Enlarges (or shrinks) block to bytes, keeping its contents; the new part is
 // zero. On failure block is left as it was and false is returned.
-bool op_realloc(OpBlock& block, size_t bytes);
+bool op_realloc(OpMemory* seam, OpBlock& block, size_t bytes);

@@ -8,6 +8,9 @@
 #include "bios/area_table.h"
 #include "operations/operation_prompts.h"
 
+struct OpMemory;
+struct LoadAllocations;
+
 // Interactive (a person answers) or automatic (the unattended update). The
 // BIOS programming routine takes the mode too.
 inline constexpr int16_t MODE_INTERACTIVE = 0;
@@ -42,6 +45,12 @@ struct OperationContext {
     // The free space of a drive as the save sees it (a test answers its own);
     // null: the drive layer answers (dos_free_space).
     bool (*free_space)(char drive, uint64_t* bytes) = nullptr;
+    // What a test refuses of the operations' blocks (op_memory.h); null: the heap.
+    OpMemory* memory = nullptr;
+    // What a test refuses of the FLASH Data File loader (load_image.h); null: the heap.
+    LoadAllocations* load_allocations = nullptr;
+    // The rename that puts a saved chain in place (a test's); null: the host's.
+    int (*rename)(const char* from, const char* to) = nullptr;
 };
 
 // The hold and the reset through the context.

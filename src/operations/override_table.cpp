@@ -46,7 +46,7 @@ std::string override_table_name(const char* system_id) {
 bool load_override_table(const OperationContext& ctx, uint16_t routine_size, OpBlock* routine) {
     const std::string name = override_table_name(ctx.system_id.c_str());
 
-    OpBlock header_buffer = op_alloc(FLASH_HEADER_SIZE);
+    OpBlock header_buffer = op_alloc(ctx.memory, FLASH_HEADER_SIZE);
     if (!header_buffer) {
         op_report(ctx, MSG_OP_NO_MEMORY, false);
         return false;
@@ -67,7 +67,7 @@ bool load_override_table(const OperationContext& ctx, uint16_t routine_size, OpB
     const uint32_t length = header_data_length(header);
     if (length > routine_size) {
         const uint64_t wanted = uint64_t(length) + OVERRIDE_BUFFER_SLACK;
-        if (wanted > ROUTINE_BUFFER_MAX || !op_realloc(*routine, size_t(wanted))) {
+        if (wanted > ROUTINE_BUFFER_MAX || !op_realloc(ctx.memory, *routine, size_t(wanted))) {
             op_report(ctx, MSG_OP_NO_MEMORY, false);
             return false;
         }

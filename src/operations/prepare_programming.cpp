@@ -38,9 +38,9 @@ constexpr CheckStatusRow CHECK_STATUS_MESSAGES[] = {
 constexpr uint16_t STATUS_NOT_FOR_SYSTEM = 1;
 
 // The largest zero-filled block from K + 65 KB down to K KB (K > 0), in 1 KB steps.
-OpBlock reserve_memory(uint16_t kb) {
+OpBlock reserve_memory(OpMemory* seam, uint16_t kb) {
     for (uint32_t size = kb + RESERVE_EXTRA_KB; size >= kb; --size) {
-        OpBlock block = op_alloc(size_t(size) * 1024);
+        OpBlock block = op_alloc(seam, size_t(size) * 1024);
         if (block) {
             event_reserve(size);
             return block;
@@ -77,8 +77,8 @@ bool prepare_programming(const OperationContext& ctx, const uint8_t* image, Prog
     const bool wait_is_open = ctx.mode != MODE_AUTOMATIC;
 
     const uint16_t size = flash_routine_size();
-    out->routine = op_alloc(size);
-    if (out->routine) out->scratch = op_alloc(SCRATCH_SIZE);
+    out->routine = op_alloc(ctx.memory, size);
+    if (out->routine) out->scratch = op_alloc(ctx.memory, SCRATCH_SIZE);
     if (!out->routine || !out->scratch) {
         out->status = STATUS_NO_MEMORY;
         op_report(ctx, MSG_OP_NO_MEMORY, wait_is_open);
@@ -95,7 +95,7 @@ bool prepare_programming(const OperationContext& ctx, const uint8_t* image, Prog
     out->pre_reset_call = check.pre_reset;
 
     if (check.reserve_kb > 0) {
-        out->reserved = reserve_memory(check.reserve_kb);
+        out->reserved = reserve_memory(ctx.memory, check.reserve_kb);
         if (!out->reserved) {
             out->status = STATUS_NO_MEMORY;
             op_report(ctx, MSG_RESERVE_FAILED, wait_is_open);

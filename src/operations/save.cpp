@@ -190,7 +190,7 @@ void save_area(const OperationContext& ctx) {
         return;
     }
 
-    OpBlock buffer = op_alloc(SAVE_IMAGE_BUFFER_SIZE);
+    OpBlock buffer = op_alloc(ctx.memory, SAVE_IMAGE_BUFFER_SIZE);
     if (!buffer) {
         op_report(ctx, MSG_OP_NO_MEMORY, false);
         return;
@@ -208,6 +208,7 @@ void save_area(const OperationContext& ctx) {
     // Every member is a new name in the same folder: one read of the folder.
     FolderListingScope listings;
     FileReplacement plan;
+    plan.rename = ctx.rename;
     bool unreachable = false;
     if (const char* refusal = plan_chain(chain_paths(chosen, n), &plan, &unreachable)) {
         op_report(ctx, refusal, false);

@@ -75,7 +75,7 @@ void verify_area(const OperationContext& ctx) {
     std::string chosen = area_select_pattern(area.type);
     if (!ask.open_file(&chosen)) return;
 
-    OpBlock buffer = op_alloc(VERIFY_AREA_BUFFER_SIZE);
+    OpBlock buffer = op_alloc(ctx.memory, VERIFY_AREA_BUFFER_SIZE);
     if (!buffer) {
         op_report(ctx, MSG_OP_NO_MEMORY, false);
         return;

@@ -30,23 +30,23 @@ constexpr MainMenuLine MAIN_MENU_TABLE[MAIN_MENU_LINES] = {
 
 }  // namespace
 
-void main_menu_build() {
+void main_menu_build(ScreenFrame& screen) {
     const char* helps[MAIN_MENU_LINES];
     for (int i = 0; i < MAIN_MENU_LINES; ++i) {
-        std::strncpy(g_screens.main_menu_captions[i], MAIN_MENU_TABLE[i].caption,
+        std::strncpy(screen.main_menu_captions[i], MAIN_MENU_TABLE[i].caption,
                      MENU_CAPTION_SIZE - 1);
         helps[i] = MAIN_MENU_TABLE[i].help;
     }
-    menu_lines_link(&g_screens.main_menu_section, g_screens.main_menu_items.data(),
-                    g_screens.main_menu_captions, helps, MAIN_MENU_LINES);
-    g_screens.main_menu = form_create(WIN_DIALOG, FORM_OPT_PINNED_HELP, "MAIN MENU",
-                                      &g_screens.main_menu_section, nullptr);
-    form_show(g_screens.main_menu);
+    menu_lines_link(&screen.main_menu_section, screen.main_menu_items.data(),
+                    screen.main_menu_captions, helps, MAIN_MENU_LINES);
+    screen.main_menu = form_create(WIN_DIALOG, FORM_OPT_PINNED_HELP, "MAIN MENU",
+                                   &screen.main_menu_section, nullptr);
+    form_show(screen.main_menu);
 }
 
-int16_t main_menu_choose() {
+int16_t main_menu_choose(ScreenFrame& screen) {
     RunResult result{};
-    if (form_run(g_screens.main_menu, &result) != 0) return MAIN_MENU_NONE;
-    int chosen = menu_line_chosen(g_screens.main_menu_items.data(), MAIN_MENU_LINES, result);
+    if (form_run(screen.main_menu, &result) != 0) return MAIN_MENU_NONE;
+    int chosen = menu_line_chosen(screen.main_menu_items.data(), MAIN_MENU_LINES, result);
     return chosen < 0 ? MAIN_MENU_NONE : int16_t(chosen);
 }

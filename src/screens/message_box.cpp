@@ -8,7 +8,8 @@
 #include "toolkit/terminal/input/type_ahead.h"
 
 int16_t message_box(int16_t kind, const char* text) {
-    int16_t handle = message_box_open(kind, text);
+    MessageBoxForm form;   // lives until the box is gone, below
+    int16_t handle = message_box_open(&form, kind, text);
     if (handle < FORM_FIRST_HANDLE) return 0;   // a message that cannot be shown is lost
     input_drop_typed_ahead();
     RunResult result{};

@@ -26,17 +26,16 @@ MessageKind message_kind(int16_t kind) {
     return MESSAGE_OTHER;
 }
 
-int16_t message_box_open(int16_t kind, const char* text) {
+int16_t message_box_open(MessageBoxForm* form, int16_t kind, const char* text) {
     const MessageKind shown = message_kind(kind);
-    g_screens.message_section = SectionDesc{};
-    g_screens.message_section.text = text;
-    g_screens.message_button = ButtonDesc{};
-    g_screens.message_button.label = "Continue";
-    g_screens.message_button.code = 0;
-    g_screens.message_button.help = "<Enter> to continue";
-    g_screens.message_button.key = KEY_ENTER;
-    int16_t handle = form_create(shown.window, 0, shown.title, &g_screens.message_section,
-                                 &g_screens.message_button);
+    form->section = SectionDesc{};
+    form->section.text = text;
+    form->button = ButtonDesc{};
+    form->button.label = "Continue";
+    form->button.code = 0;
+    form->button.help = "<Enter> to continue";
+    form->button.key = KEY_ENTER;
+    int16_t handle = form_create(shown.window, 0, shown.title, &form->section, &form->button);
     if (handle >= FORM_FIRST_HANDLE) form_show(handle);
     return handle;
 }

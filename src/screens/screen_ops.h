@@ -10,6 +10,7 @@
 #include "bios/area_table.h"
 #include "operations/operation_prompts.h"
 #include "records/flash_file_header.h"
+#include "screens/screens_state.h"
 
 // Screen answers.
 inline constexpr int16_t SCREEN_ACCEPT = -1;
@@ -24,9 +25,10 @@ int16_t message_box(int16_t kind, const char* text);
 // does nothing. Long work calls wait_pump between its blocks: the screen goes
 // out to the terminal, the busy indicator turns and keys typed meanwhile are
 // kept for later.
-void wait_open();
-void wait_pump();
-void wait_close();
+// The open window is kept in window.
+void wait_open(WaitWindow& window);
+void wait_pump(const WaitWindow& window);
+void wait_close(WaitWindow& window);
 
 // One line per record of table[0 .. n-1] ("Verify ", "Save " or "Update " plus the
 // area's name, by purpose: AREA_FOR_VERIFY, AREA_FOR_SAVE, any other Update) and

@@ -7,12 +7,12 @@
 
 void ScreenPrompts::message(int16_t kind, const char* text) { message_box(kind, text); }
 
-void ScreenPrompts::wait_open() { ::wait_open(); }
+void ScreenPrompts::wait_open() { ::wait_open(wait_); }
 
 // The busy indicator shows that work goes on, not how far it is.
-void ScreenPrompts::wait_pump(uint64_t, uint64_t) { ::wait_pump(); }
+void ScreenPrompts::wait_pump(uint64_t, uint64_t) { ::wait_pump(wait_); }
 
-void ScreenPrompts::wait_close() { ::wait_close(); }
+void ScreenPrompts::wait_close() { ::wait_close(wait_); }
 
 int16_t ScreenPrompts::choose_area(int16_t n, const AreaRecord* table, int16_t purpose) {
     return area_menu(n, table, purpose);

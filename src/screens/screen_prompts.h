@@ -1,8 +1,10 @@
 #pragma once
 // The operations' prompts answered by a person on the program's screens: each
 // question is the dialog of screen_ops.h that asks it. The success signal and
-// the alarm are the machine's, handed in by the program.
+// the alarm are the machine's, handed in by the program. The prompts keep the
+// wait window they open.
 #include "operations/operation_prompts.h"
+#include "screens/screens_state.h"
 
 class ScreenPrompts final : public OperationPrompts {
 public:
@@ -22,4 +24,5 @@ public:
 
 private:
     MachineSignals signals_;
+    WaitWindow wait_;   // the open "** Please Wait **" window, if any
 };

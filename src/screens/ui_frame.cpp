@@ -9,26 +9,26 @@
 #include "toolkit/forms/forms.h"
 #include "toolkit/terminal/tty/terminal_io.h"
 
-bool ui_start(uint16_t display_options) {
+bool ui_start(ScreenFrame& screen, uint16_t display_options) {
     if (!term_open()) return false;
     if (toolkit_startup(display_options) != 0) {
         toolkit_shutdown();
         term_close();
         return false;
     }
-    g_screens.toolkit_started = -1;
-    g_screens.frame = form_create(WIN_SCREEN, 0, "Romwright R3.0", nullptr, nullptr);
-    if (g_screens.frame >= FORM_FIRST_HANDLE) form_show(g_screens.frame);
+    screen.toolkit_started = -1;
+    screen.frame = form_create(WIN_SCREEN, 0, "Romwright R3.0", nullptr, nullptr);
+    if (screen.frame >= FORM_FIRST_HANDLE) form_show(screen.frame);
     return true;
 }
 
-void ui_stop() {
-    if (g_screens.toolkit_started == 0) return;
-    if (g_screens.main_menu >= FORM_FIRST_HANDLE) form_destroy(g_screens.main_menu);
-    if (g_screens.frame >= FORM_FIRST_HANDLE) form_destroy(g_screens.frame);
-    g_screens.main_menu = 0;
-    g_screens.frame = 0;
+void ui_stop(ScreenFrame& screen) {
+    if (screen.toolkit_started == 0) return;
+    if (screen.main_menu >= FORM_FIRST_HANDLE) form_destroy(screen.main_menu);
+    if (screen.frame >= FORM_FIRST_HANDLE) form_destroy(screen.frame);
+    screen.main_menu = 0;
+    screen.frame = 0;
     toolkit_shutdown();
     term_close();
-    g_screens.toolkit_started = 0;
+    screen.toolkit_started = 0;
 }

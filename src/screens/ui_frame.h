@@ -5,6 +5,8 @@
 // the toolkit stopped and the terminal given back as it was found.
 #include <cstdint>
 
+#include "screens/screens_state.h"
+
 // The display option bits of the command line.
 inline constexpr uint16_t DISPLAY_MONO = 0x0001;      // /m
 inline constexpr uint16_t DISPLAY_NO_MOUSE = 0x0002;  // /p
@@ -13,5 +15,6 @@ inline constexpr uint16_t DISPLAY_BIOS = 0x0008;      // /b: output through the 
 
 // Display options as the command line set them (/m, /p, /t, /b). False, with
 // nothing left changed, when there is no terminal or no usable text mode on it.
-bool ui_start(uint16_t display_options);
-void ui_stop();
+// The frame's and the MAIN MENU's handles are kept in screen until ui_stop.
+bool ui_start(ScreenFrame& screen, uint16_t display_options);
+void ui_stop(ScreenFrame& screen);

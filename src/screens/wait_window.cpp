@@ -13,26 +13,26 @@ namespace {
 constexpr const char* BUSY_TEXT = "Working";
 }
 
-void wait_open() {
-    if (g_screens.wait != 0) return;   // one window at a time
-    g_screens.wait_section = SectionDesc{};
-    g_screens.wait_section.text = "\n ** Please Wait **\n";
-    int16_t handle = form_create(WIN_DIALOG, 0, nullptr, &g_screens.wait_section, nullptr);
+void wait_open(WaitWindow& window) {
+    if (window.handle != 0) return;   // one window at a time
+    window.section = SectionDesc{};
+    window.section.text = "\n ** Please Wait **\n";
+    int16_t handle = form_create(WIN_DIALOG, 0, nullptr, &window.section, nullptr);
     if (handle < FORM_FIRST_HANDLE) return;
-    g_screens.wait = handle;
+    window.handle = handle;
     form_show(handle);
     busy_start(BUSY_TEXT);
     busy_poll();   // the window goes out to the terminal now
 }
 
-void wait_pump() {
-    if (g_screens.wait != 0) busy_poll();
+void wait_pump(const WaitWindow& window) {
+    if (window.handle != 0) busy_poll();
 }
 
-void wait_close() {
-    if (g_screens.wait == 0) return;
-    if (!form_is_top(g_screens.wait)) return;   // a window above must go first
+void wait_close(WaitWindow& window) {
+    if (window.handle == 0) return;
+    if (!form_is_top(window.handle)) return;   // a window above must go first
     busy_stop();
-    form_destroy(g_screens.wait);
-    g_screens.wait = 0;
+    form_destroy(window.handle);
+    window.handle = 0;
 }

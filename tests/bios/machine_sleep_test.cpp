@@ -16,7 +16,7 @@ TEST(MachineSleep, CallsTheWaitHookAfterEverySlice) {
         int calls;
     };
     const Case cases[] = {{0, 0}, {1, 1}, {50, 1}, {51, 2}, {120, 3}};
-    machine_set_wait_hook([] { ++g_calls; });
+    machine_set_wait_hook([](void*) { ++g_calls; }, nullptr);
     for (const Case& c : cases) {
         g_calls = 0;
         auto start = std::chrono::steady_clock::now();
@@ -25,7 +25,7 @@ TEST(MachineSleep, CallsTheWaitHookAfterEverySlice) {
         EXPECT_EQ(g_calls, c.calls) << c.ms;
         EXPECT_GE(slept, std::chrono::milliseconds(c.ms)) << c.ms;
     }
-    machine_set_wait_hook(nullptr);
+    machine_set_wait_hook(nullptr, nullptr);
     g_calls = 0;
     machine_sleep(60);
     EXPECT_EQ(g_calls, 0);

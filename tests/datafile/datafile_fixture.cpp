@@ -11,6 +11,8 @@
 #include "datafile/check_header.h"
 #include "datafile/datafile_messages.h"
 #include "datafile/drive_table.h"
+#include "datafile/load_image.h"
+#include "support/allocation_failure.h"
 
 TestFile to_test_file(const FixtureFile& file) {
     TestFile f;
@@ -78,7 +80,7 @@ void told_reset() { g_told.clear(); }
 bool load_and_tell(const std::string& path, bool first_load, const AreaRecord& area,
                    ImageBuffer* image, OpenChain* chain) {
     DataFileMessage refusal = DATAFILE_MESSAGE_COUNT;
-    const bool ok = load_image(path, first_load, area, image, &refusal, chain);
+    const bool ok = load_image(path, first_load, area, image, &refusal, chain, load_allocations_seam());
     if (!ok) g_told.push_back(refusal < DATAFILE_MESSAGE_COUNT ? datafile_message(refusal) : "(none)");
     return ok;
 }

@@ -48,6 +48,8 @@ OperationContext test_context() {
     ctx.mode = MODE_INTERACTIVE;
     ctx.system_id = "X12";
     ctx.process = ProcessControl{flash_write_hold_begin, flash_write_hold_end, reset_machine};
+    ctx.memory = operations_memory_seam();
+    ctx.load_allocations = load_allocations_seam();
     return ctx;
 }
 
@@ -89,7 +91,6 @@ void OperationsTest::TearDown() {
     machine_set_hooks(nullptr);
     drives_reset();
     allocations_succeed();
-    replace_rename_reset();
 }
 
 void OperationsTest::set_areas(const std::vector<FakeArea>& areas) {

@@ -293,7 +293,7 @@ TEST_F(SaveTest, FailedRenamePutsTheOldChainBack) {
     area.flash = pattern_bytes(3 * 65536, 6);
     set_areas({area});
     const std::vector<uint8_t> old_first = pattern_bytes(1000, 1), old_second = pattern_bytes(2000, 2);
-    replace_set_rename(rename_failing_once);
+    ctx.rename = rename_failing_once;
     constexpr int RENAMES = 5;
     for (int failing = 1; failing <= RENAMES + 1; ++failing) {
         SCOPED_TRACE(failing);

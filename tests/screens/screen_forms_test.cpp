@@ -30,12 +30,10 @@ class ScreenForms : public FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
-        screens_state_reset();
         fill_background(0xB0, 0x17);
     }
     void TearDown() override {
         FormsTest::TearDown();
-        screens_state_reset();
     }
 };
 
@@ -73,8 +71,9 @@ std::vector<PictureRow> boxed(const std::vector<std::string>& text, int shadow =
 }
 
 TEST_F(ScreenForms, MainMenuIs51By9AtRow3Column2InScheme7) {
-    main_menu_build();
-    DumpRect r = window_rect(g_screens.main_menu);
+    ScreenFrame screen;
+    main_menu_build(screen);
+    DumpRect r = window_rect(screen.main_menu);
     EXPECT_EQ(r.row, 3);
     EXPECT_EQ(r.column, 2);
     EXPECT_TRUE(screen_picture_is(r, boxed({
@@ -95,7 +94,8 @@ TEST_F(ScreenForms, ErrorBoxEndsTwoRowsAboveTheBottom) {
     for (int rows : {25, 43, 50}) {
         start_screen(rows);
         fill_background(0xB0, 0x17);
-        int16_t h = message_box_open(2, "display error");
+        MessageBoxForm box;
+        int16_t h = message_box_open(&box, 2, "display error");
         DumpRect r = window_rect(h);
         EXPECT_EQ(r.row + r.height - 2, rows - 3) << rows;   // the box's last row
         EXPECT_TRUE(screen_picture_is(r, boxed({
@@ -123,7 +123,8 @@ TEST_F(ScreenForms, MessageKindsPickTitleAndBox) {
         {9, "╔═════ ERROR ══════╗", 4},
     };
     for (const Case& c : cases) {
-        int16_t h = message_box_open(c.kind, "short text");
+        MessageBoxForm box;
+        int16_t h = message_box_open(&box, c.kind, "short text");
         DumpRect r = window_rect(h);
         r.height = 1;
         r.width -= 2;
@@ -134,11 +135,12 @@ TEST_F(ScreenForms, MessageKindsPickTitleAndBox) {
 }
 
 TEST_F(ScreenForms, WaitWindowIs22ColumnsAndClosesOnce) {
-    wait_close();   // none open: nothing happens
-    wait_open();
-    wait_open();    // one window at a time
+    WaitWindow wait;
+    wait_close(wait);   // none open: nothing happens
+    wait_open(wait);
+    wait_open(wait);    // one window at a time
     EXPECT_EQ(g_forms.live_count, 1);
-    EXPECT_TRUE(screen_picture_is(window_rect(g_screens.wait), boxed({
+    EXPECT_TRUE(screen_picture_is(window_rect(wait.handle), boxed({
         "╔════════════════════╗░░",
         "║                    ║░░",
         "║ ** Please Wait **  ║░░",
@@ -146,9 +148,9 @@ TEST_F(ScreenForms, WaitWindowIs22ColumnsAndClosesOnce) {
         "╚════════════════════╝░░",
         "░░░░░░░░░░░░░░░░░░░░░░░░",
     }), window_legend(7)));
-    const DumpRect r = window_rect(g_screens.wait);
-    wait_close();
-    wait_close();
+    const DumpRect r = window_rect(wait.handle);
+    wait_close(wait);
+    wait_close(wait);
     EXPECT_EQ(g_forms.live_count, 0);
     std::string row;
     for (int i = 0; i < r.width; ++i) row += "░";
@@ -157,7 +159,8 @@ TEST_F(ScreenForms, WaitWindowIs22ColumnsAndClosesOnce) {
 }
 
 TEST_F(ScreenForms, AreaMenuOverTheMainMenu) {
-    main_menu_build();
+    ScreenFrame screen;
+    main_menu_build(screen);
     AreaRecord areas[2] = {{1, 1024, 1, 1, 1, "System BIOS"},
                            {3, 1024, 1, 0, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"}};   // 24 characters
     AreaMenuForm form;

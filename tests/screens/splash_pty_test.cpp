@@ -44,9 +44,10 @@ E2eLaunch splash_launch(uint16_t options, const std::string& folder, const char*
         termios before{}, after{};
         tcgetattr(STDIN_FILENO, &before);
         splash_screen(options);
-        if (with_frame && ui_start(options)) {
+        ScreenFrame screen;
+        if (with_frame && ui_start(screen, options)) {
             term_flush();
-            ui_stop();
+            ui_stop(screen);
         }
         term_close();
         tcgetattr(STDIN_FILENO, &after);

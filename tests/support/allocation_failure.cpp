@@ -7,22 +7,32 @@
 #include "operations/op_memory.h"
 #include "toolkit/terminal/memory/memory.h"
 
+namespace {
+// The seams the tests hand the operations and the loader.
+OpMemory g_operations_memory;
+LoadAllocations g_load_allocations;
+}
+
 void fail_allocations_from(int nth) {
     const int succeeding = nth > 0 ? nth - 1 : 0;
     mem_fail_after(succeeding);
-    load_image_fail_allocations_after(succeeding);
+    g_load_allocations.before_failure = succeeding;
 }
 
-void limit_largest_block(size_t bytes) { op_memory_limit_largest_block(bytes); }
+LoadAllocations* load_allocations_seam() { return &g_load_allocations; }
 
-void fail_allocations_of_size(std::vector<size_t> sizes) { op_memory_fail_sizes(std::move(sizes)); }
+OpMemory* operations_memory_seam() { return &g_operations_memory; }
 
-void record_allocation_sizes() { op_memory_record_requests(); }
+void limit_largest_block(size_t bytes) { g_operations_memory.largest_block = bytes; }
 
-const std::vector<size_t>& recorded_allocation_sizes() { return op_memory_requests(); }
+void fail_allocations_of_size(std::vector<size_t> sizes) { g_operations_memory.failing_sizes = std::move(sizes); }
+
+void record_allocation_sizes() { g_operations_memory.record = true; }
+
+const std::vector<size_t>& recorded_allocation_sizes() { return g_operations_memory.requests; }
 
 void allocations_succeed() {
     mem_fail_after(-1);
-    load_image_allocations_succeed();
-    op_memory_reset();
+    g_load_allocations = LoadAllocations{};
+    g_operations_memory = OpMemory{};
 }

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <vector>
 
+struct OpMemory;
+struct LoadAllocations;
+
 // The nth allocation from now (1: the next) and every one after it fail. Each
 // layer that counts (the toolkit, the FLASH Data File loader) counts its own.
 void fail_allocations_from(int nth);
@@ -21,6 +24,11 @@ void fail_allocations_of_size(std::vector<size_t> sizes);
 // From now on the size of every request is kept (the flash operations' blocks).
 void record_allocation_sizes();
 const std::vector<size_t>& recorded_allocation_sizes();
+
+// The flash operations' and the FLASH Data File loader's seams that the calls
+// above arm; a test hands them to what it calls (the operations in their context).
+OpMemory* operations_memory_seam();
+LoadAllocations* load_allocations_seam();
 
 // Every allocation goes to the heap again and nothing is recorded.
 void allocations_succeed();

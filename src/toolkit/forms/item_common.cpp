@@ -4,6 +4,7 @@
 #include "toolkit/forms/focus_mark.h"
 #include "toolkit/forms/forms_state.h"
 #include "toolkit/forms/help_window.h"
+#include "toolkit/forms/paint_clip.h"
 #include "toolkit/terminal/input/next_event.h"
 #include "toolkit/terminal/screen/cursor.h"
 #include "toolkit/terminal/time/sound.h"
@@ -117,4 +118,27 @@ HelpBracket::~HelpBracket() { help_unhide(); }
 void item_pass_one_event(int16_t window, RunResult* result) {
     do next_event(window, result);
     while (item_idle_move(*result));
+}
+
+void item_paint_echo(int16_t row, int16_t column, char shown, uint8_t attribute) {
+    HelpBracket bracket;
+    clip_put_text(&shown, 1, row, column, attribute);
+}
+
+bool item_edit_step_goes_on(EditStep step, const ItemContext& ctx, RunResult* result) {
+    switch (step) {
+    case EditStep::STAY:
+        return true;
+    case EditStep::BEEP:
+        click();
+        return true;
+    case EditStep::HELP:
+        item_help_key(ctx, result);
+        return true;
+    case EditStep::LEAVE:
+    case EditStep::RETURN:
+    case EditStep::LEAVE_AS_TAB:
+        break;
+    }
+    return false;
 }

@@ -111,6 +111,14 @@ public:
     HelpBracket& operator=(const HelpBracket&) = delete;
 };
 
+// Paints the one cell an editor's key step changed (the steps draw nothing).
+void item_paint_echo(int16_t row, int16_t column, char shown, uint8_t attribute);
+
+// The steps every editor takes alike and goes on after: STAY, BEEP (one click)
+// and HELP (the help key). True when step was one of them; the handler then
+// waits for the next event, false leaves the step to the handler.
+bool item_edit_step_goes_on(EditStep step, const ItemContext& ctx, RunResult* result);
+
 // The edited text of a number, date or time goes back into the caller's value
 // on every pass (store) and on every way out of the handler, so the last key
 // typed before the item leaves is not lost.

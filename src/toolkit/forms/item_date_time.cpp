@@ -121,25 +121,9 @@ void run_date_time_item(int16_t window, RunResult* result) {
         if (wait == EditWait::AGAIN) continue;
         if (wait != EditWait::KEY) return;
         EditStep step = date_time_apply_key(ed, rec, d, result->key);
-        if (ed.echo_column >= 0) {
-            HelpBracket bracket;
-            clip_put_text(&ed.echo_char, 1, ed.row, ed.echo_column, rec.focus_attribute);
-        }
-        switch (step) {
-        case EditStep::STAY:
-            break;
-        case EditStep::BEEP:
-            click();
-            break;
-        case EditStep::HELP:
-            item_help_key(ctx, result);
-            break;
-        case EditStep::LEAVE_AS_TAB:
-            result->key = KEY_TAB;
-            return;
-        case EditStep::LEAVE:
-        case EditStep::RETURN:
-            return;
-        }
+        if (ed.echo_column >= 0) item_paint_echo(ed.row, ed.echo_column, ed.echo_char, rec.focus_attribute);
+        if (item_edit_step_goes_on(step, ctx, result)) continue;
+        if (step == EditStep::LEAVE_AS_TAB) result->key = KEY_TAB;
+        return;
     }
 }

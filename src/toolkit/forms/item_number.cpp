@@ -166,27 +166,11 @@ void run_number_item(int16_t window, RunResult* result) {
             draw_editor_text(ed, rec, d);
             ed.redraw = false;
         } else if (ed.echo_column >= 0) {
-            HelpBracket bracket;
-            clip_put_text(&ed.echo_char, 1, ed.row, ed.echo_column, rec.focus_attribute);
+            item_paint_echo(ed.row, ed.echo_column, ed.echo_char, rec.focus_attribute);
         }
-        switch (step) {
-        case EditStep::STAY:
-            break;
-        case EditStep::BEEP:
-            click();
-            break;
-        case EditStep::HELP:
-            item_help_key(ctx, result);
-            break;
-        case EditStep::RETURN:
-            return;
-        case EditStep::LEAVE_AS_TAB:
-            result->key = KEY_TAB;
-            leave(ed);
-            return;
-        case EditStep::LEAVE:
-            leave(ed);
-            return;
-        }
+        if (item_edit_step_goes_on(step, ctx, result)) continue;
+        if (step == EditStep::LEAVE_AS_TAB) result->key = KEY_TAB;
+        if (step != EditStep::RETURN) leave(ed);
+        return;
     }
 }

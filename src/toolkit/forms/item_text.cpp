@@ -258,34 +258,18 @@ void run_text_item(int16_t window, RunResult* result) {
         if (wait == EditWait::EVENT) cursor_move(ed.row, ed.first_column);
         if (wait != EditWait::KEY) return;
         EditStep step = text_apply_key(ed, rec, d, result->key);
-        if (ed.echo_column >= 0) {
-            HelpBracket bracket;
-            clip_put_text(&ed.echo_char, 1, ed.row, ed.echo_column, rec.focus_attribute);
-        }
-        switch (step) {
-        case EditStep::STAY:
-            break;
-        case EditStep::BEEP:
-            click();
-            break;
-        case EditStep::HELP:
-            item_help_key(ctx, result);
+        if (ed.echo_column >= 0) item_paint_echo(ed.row, ed.echo_column, ed.echo_char, rec.focus_attribute);
+        if (item_edit_step_goes_on(step, ctx, result)) {
             // A help window left open over the field (Alt-F6) stops the editing:
             // keys would otherwise change text that the box hides.
-            if (item_help_covers()) {
+            if (step == EditStep::HELP && item_help_covers()) {
                 item_pass_one_event(window, result);
                 return;
             }
-            break;
-        case EditStep::RETURN:
-            return;
-        case EditStep::LEAVE_AS_TAB:
-            result->key = KEY_TAB;
-            cursor_move(ed.row, ed.first_column);
-            return;
-        case EditStep::LEAVE:
-            cursor_move(ed.row, ed.first_column);
-            return;
+            continue;
         }
+        if (step == EditStep::LEAVE_AS_TAB) result->key = KEY_TAB;
+        if (step != EditStep::RETURN) cursor_move(ed.row, ed.first_column);
+        return;
     }
 }

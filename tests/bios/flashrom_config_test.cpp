@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bios/machine_config.h"
+#include "config_refusal.h"
 
 namespace {
 
@@ -73,13 +74,7 @@ TEST(FlashromConfig, DescriptionsThatCannotWorkAreRefusedInOneLine) {
         {SYS + fmap + area("region = \"bios\"\n") + area("region = \"bios\"\n", 16, 2),
          "machine.toml:18: area[2].region: overlaps area[1]"},
     };
-    for (const Case& c : cases) {
-        MachineConfig m{};
-        std::string err;
-        EXPECT_FALSE(parse_machine_config(c.toml, "machine.toml", m, err)) << c.toml;
-        EXPECT_EQ(err.rfind(c.expected, 0), 0u) << "got: " << err << "\nfor:\n" << c.toml;
-        EXPECT_EQ(err.find('\n'), std::string::npos) << err;
-    }
+    for (const Case& c : cases) expect_config_refused(c.toml, c.expected);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bios/machine_config.h"
+#include "config_refusal.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -138,13 +139,7 @@ TEST(MachineConfig, BrokenDescriptionsGiveOneLineNamingFileLineAndField) {
         {sys + "[[area]]\ntype = 1\nname = \"A\"\nsize = 16\nfile = \"f\"\nsignature = { offset = 14, text = \"XYZ\" }\n",
          "machine.toml:10: area[1].signature.text: must be 1 or more bytes that fit in the area"},
     };
-    for (const Case& c : cases) {
-        MachineConfig m{};
-        std::string err;
-        EXPECT_FALSE(parse_machine_config(c.toml, "machine.toml", m, err)) << c.toml;
-        EXPECT_EQ(err.rfind(c.expected, 0), 0u) << "got: " << err << "\nfor:\n" << c.toml;
-        EXPECT_EQ(err.find('\n'), std::string::npos) << err;
-    }
+    for (const Case& c : cases) expect_config_refused(c.toml, c.expected);
 }
 
 TEST(MachineConfig, UnreadableFileIsAnError) {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/machine_signals.h"
 #include "app/options.h"
@@ -75,9 +76,14 @@ bool open_machine(const CommandLine& cmd, MachineLock& lock, RunMachine& machine
         machine_lock_release(lock, true);
         return false;
     }
+    // The description is read once; its back end decides which machine opens it.
     MachineConfig config;
-    if (load_machine_config(folder + "/machine.toml", config, error) &&
-        config.backend == MachineBackendKind::FLASHROM) {
+    if (!load_machine_config(folder + "/machine.toml", config, error)) {
+        std::printf("%s\n", error.c_str());
+        machine_lock_release(lock, true);
+        return false;
+    }
+    if (config.backend == MachineBackendKind::FLASHROM) {
         if (!flashrom_machine_open(folder, config, machine.chip, error)) {
             std::printf("%s\n", error.c_str());
             machine_lock_release(lock, true);
@@ -86,7 +92,7 @@ bool open_machine(const CommandLine& cmd, MachineLock& lock, RunMachine& machine
         flashrom_machine_install(machine.chip);
         return true;
     }
-    if (!machine_open(folder, machine.emulated, error)) {
+    if (!machine_open(folder, std::move(config), machine.emulated, error)) {
         std::printf("%s\n", error.c_str());
         machine_lock_release(lock, true);
         return false;

@@ -215,12 +215,17 @@ std::string machine_area_path(const EmulatedMachine& m, size_t i) {
 std::string machine_log_path(const EmulatedMachine& m) { return m.folder + "/events.log"; }
 
 bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& error) {
-    machine_close(m);
     if (!machine_folder_present(folder, error)) return false;
-    struct stat st{};
     MachineConfig config;
-    std::string toml_path = folder + "/machine.toml";
-    if (!load_machine_config(toml_path, config, error)) return false;
+    if (!load_machine_config(folder + "/machine.toml", config, error)) return false;
+    return machine_open(folder, std::move(config), m, error);
+}
+
+bool machine_open(const std::string& folder, MachineConfig config, EmulatedMachine& m,
+                  std::string& error) {
+    machine_close(m);
+    struct stat st{};
+    const std::string toml_path = folder + "/machine.toml";
     m.folder = folder;
     m.config = std::move(config);
 

@@ -32,6 +32,9 @@ struct EmulatedMachine {
 // is opened in a way that could block. On failure nothing has been written and
 // error holds one line naming the file (line and field where there is one).
 bool machine_open(const std::string& folder, EmulatedMachine& m, std::string& error);
+// The same with the description already read from the folder's machine.toml.
+bool machine_open(const std::string& folder, MachineConfig config, EmulatedMachine& m,
+                  std::string& error);
 
 // Makes the machine the active flash services back end and machine hooks.
 void machine_install(EmulatedMachine& m);

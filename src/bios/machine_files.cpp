@@ -10,10 +10,8 @@
 
 namespace {
 
-std::string not_regular(unsigned mode) { return machine_file_kind(mode) + ", not a regular file"; }
-
-}  // namespace
-
+// "a FIFO", "a device", "a socket", "a directory": what stands in place of a
+// regular file with this st_mode.
 std::string machine_file_kind(unsigned mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
@@ -21,6 +19,10 @@ std::string machine_file_kind(unsigned mode) {
     if (S_ISDIR(mode)) return "a directory";
     return "no file";
 }
+
+std::string not_regular(unsigned mode) { return machine_file_kind(mode) + ", not a regular file"; }
+
+}  // namespace
 
 int open_machine_file(const std::string& path, int flags, const char* verb, std::string& why) {
     // Refused before it is opened: opening a device may already do something.

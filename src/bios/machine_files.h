@@ -13,10 +13,6 @@
 // with the system's reason ("cannot be written (Permission denied)").
 int open_machine_file(const std::string& path, int flags, const char* verb, std::string& why);
 
-// "a FIFO", "a device", "a socket", "a directory": what stands in place of a
-// regular file with this st_mode.
-std::string machine_file_kind(unsigned mode);
-
 // True when folder is a directory; else error holds the one-line refusal
 // "FOLDER: no machine folder there (why)".
 bool machine_folder_present(const std::string& folder, std::string& error);

@@ -22,26 +22,6 @@ constexpr const char* ERROR_NAMES[] = {
     "DISK_FULL", "IO_ERROR",      "NAME_TOO_LONG",  "BAD_NAME",
 };
 
-DosError open_error(int e) {
-    switch (e) {
-    case ENOENT: return DosError::FILE_NOT_FOUND;
-    case ENOTDIR: return DosError::PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY: return DosError::ACCESS_DENIED;
-    case ENAMETOOLONG: return DosError::NAME_TOO_LONG;
-    case ENOSPC:
-    case EDQUOT: return DosError::DISK_FULL;
-    default: return DosError::IO_ERROR;
-    }
-}
-
-DosError write_error(int e) {
-    return (e == ENOSPC || e == EFBIG || e == EDQUOT) ? DosError::DISK_FULL : DosError::IO_ERROR;
-}
-
 // Opens without blocking on a FIFO, then insists on a regular file: FLASH Data
 // Files and override tables are plain files, never the host's devices, sockets
 // or pipes.
@@ -51,7 +31,7 @@ DosFile open_regular(const std::string& host, int flags, DosError* err) {
         fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        dos_set_error(err, open_error(errno));
+        dos_set_error(err, dos_open_error(errno));
         return DosFile();
     }
     DosFile file(fd);
@@ -77,6 +57,26 @@ std::string dos_form(char drive, const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+DosError dos_open_error(int e) {
+    switch (e) {
+    case ENOENT: return DosError::FILE_NOT_FOUND;
+    case ENOTDIR: return DosError::PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return DosError::ACCESS_DENIED;
+    case ENAMETOOLONG: return DosError::NAME_TOO_LONG;
+    case ENOSPC:
+    case EDQUOT: return DosError::DISK_FULL;
+    default: return DosError::IO_ERROR;
+    }
+}
+
+DosError dos_write_error(int e) {
+    return (e == ENOSPC || e == EFBIG || e == EDQUOT) ? DosError::DISK_FULL : DosError::IO_ERROR;
+}
 
 const char* dos_error_name(DosError err) {
     auto i = static_cast<size_t>(err);
@@ -159,7 +159,7 @@ bool dos_write(DosFile& file, const void* buf, size_t n, DosError* err) {
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             // A write of nothing means the disk took nothing more: full.
-            dos_set_error(err, put == 0 ? DosError::DISK_FULL : write_error(errno));
+            dos_set_error(err, put == 0 ? DosError::DISK_FULL : dos_write_error(errno));
             file.write_failed = true;
             return false;
         }
@@ -180,7 +180,7 @@ bool dos_close(DosFile& file, DosError* err) {
     int fd = std::exchange(file.fd, -1);
     // Linux releases the descriptor even when close reports an error: never retry.
     if (::close(fd) != 0 && errno != EINTR) {
-        dos_set_error(err, write_error(errno));
+        dos_set_error(err, dos_write_error(errno));
         return false;
     }
     return true;

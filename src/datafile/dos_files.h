@@ -50,6 +50,12 @@ struct DosFile {
     explicit operator bool() const { return fd >= 0; }
 };
 
+// The DOS error of a failed host open, create, rename or stat (errno e), and of
+// a failed write or flush: a full disk or quota, or a file-size limit, is
+// DISK_FULL.
+DosError dos_open_error(int e);
+DosError dos_write_error(int e);
+
 // Opens an existing file for reading. On failure the result is not open and *err
 // (when given) says why.
 DosFile dos_open_read(const std::string& path, DosError* err);

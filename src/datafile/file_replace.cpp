@@ -18,19 +18,6 @@
 
 namespace {
 
-DosError host_error(int e) {
-    switch (e) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return DosError::DISK_FULL;
-    case EACCES:
-    case EPERM:
-    case EROFS: return DosError::ACCESS_DENIED;
-    case ENAMETOOLONG: return DosError::NAME_TOO_LONG;
-    default: return DosError::IO_ERROR;
-    }
-}
-
 std::string join(const std::string& folder, const std::string& name) {
     return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
 }
@@ -59,7 +46,7 @@ int create_hidden(const std::string& folder, const char* kind, std::string* name
             return fd;
         }
         if (errno != EEXIST) {
-            dos_set_error(err, host_error(errno));
+            dos_set_error(err, dos_open_error(errno));
             return -1;
         }
     }
@@ -111,13 +98,6 @@ void sync_folder(const std::string& folder) {
 
 }  // namespace
 
-bool host_file_id(const std::string& host_path, HostFileId* out) {
-    struct stat st{};
-    if (stat(host_path.c_str(), &st) != 0) return false;
-    *out = HostFileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
-    return true;
-}
-
 std::vector<HostFileId> host_folder_file_ids(const std::string& folder) {
     std::vector<HostFileId> ids;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
@@ -155,7 +135,7 @@ bool replace_locate(const std::string& dos_path, ReplacedFile* out, DosError* er
     }
     if (f.existed) {
         if (stat(join(f.folder, f.name).c_str(), &st) != 0) {
-            dos_set_error(err, host_error(errno));
+            dos_set_error(err, dos_open_error(errno));
             return false;
         }
         f.id = HostFileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
@@ -193,7 +173,7 @@ bool replace_finish_temp(DosFile& file, DosError* err) {
         rc = fsync(file.fd);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        dos_set_error(err, host_error(errno));
+        dos_set_error(err, dos_write_error(errno));
         DosError ignored;
         dos_close(file, &ignored);
         return false;
@@ -203,7 +183,7 @@ bool replace_finish_temp(DosFile& file, DosError* err) {
 
 bool replace_commit(FileReplacement& set, DosError* err) {
     auto fail = [&](int e) {
-        dos_set_error(err, host_error(e));
+        dos_set_error(err, dos_open_error(e));
         roll_back(set);
         return false;
     };

@@ -20,9 +20,6 @@ struct HostFileId {
     bool operator==(const HostFileId&) const = default;
 };
 
-// The identity of the file at a host path; false when it does not exist.
-bool host_file_id(const std::string& host_path, HostFileId* out);
-
 // The identities of the regular files directly in a host folder (not in its
 // sub-folders); empty when the folder cannot be read.
 std::vector<HostFileId> host_folder_file_ids(const std::string& folder);
@@ -77,6 +74,4 @@ bool replace_commit(FileReplacement& set, DosError* err);
 // been touched yet.
 void replace_abandon(FileReplacement& set);
 
-// Test seam: rename stands in for the host's rename, so that a test can make
-// any one of them fail; the reset goes back to the host's own.
 

@@ -32,17 +32,11 @@ const char* PROGRAMMER = "dummy:emulate=W25Q128FV,image=chip.bin";
 const char* ERASE_FAILED = "The erasure of the FLASH memory failed.";
 const char* PROGRAM_FAILED = "The re-programming of FLASH memory FAILED.";
 
-std::vector<uint8_t> pattern(uint32_t size, uint8_t seed) {
-    std::vector<uint8_t> d(size);
-    for (uint32_t i = 0; i < size; ++i) d[i] = uint8_t(i * 29 + seed + (i >> 11));
-    return d;
-}
-
 void put32(std::vector<uint8_t>& d, size_t at, uint32_t v) { le32_put(d.data() + at, v); }
 
 // A 16 MB chip with an fmap at 0 naming FMAP, bios, user and spare.
 std::vector<uint8_t> chip_image() {
-    std::vector<uint8_t> d = pattern(CHIP_SIZE, 1);
+    std::vector<uint8_t> d = pattern_bytes(CHIP_SIZE, 1);
     struct Region {
         uint32_t at, size;
         const char* name;
@@ -207,7 +201,7 @@ TEST(FlashromE2e, UpdateWritesOnlyTheRegionAfterBackingUpTheChip) {
     ChipMachine m;
     TempDir work;
     const std::vector<uint8_t> before = m.chip();
-    const std::vector<uint8_t> image = pattern(USER_SIZE, 77);
+    const std::vector<uint8_t> image = pattern_bytes(USER_SIZE, 77);
     write_test_files(work.path, area_chain("U.USR", 3, "User Area", uint32_t(image.size()), image, "E2E image"));
     E2eSession s(launch_on(m, work));
     ASSERT_TRUE(choose(s, 2));
@@ -240,7 +234,7 @@ TEST(FlashromE2e, UpdateWritesOnlyTheRegionAfterBackingUpTheChip) {
 TEST(FlashromE2e, UnattendedUpdateFromTheDiskette) {
     ChipMachine m(chip_toml("automatic_request = 1\n"));
     const std::vector<uint8_t> before = m.chip();
-    const std::vector<uint8_t> image = pattern(BIOS_SIZE, 33);
+    const std::vector<uint8_t> image = pattern_bytes(BIOS_SIZE, 33);
     write_bios_chain(m.machine.file("A"), image, true);
     ProgramRun run = run_program({"--machine=" + m.folder()}, m.folder());
     EXPECT_EQ(run.status, 0) << run.out;
@@ -293,7 +287,7 @@ TEST(FlashromE2e, FaultsOfTheWriteEachWithItsMessage) {
         SCOPED_TRACE(c.what);
         ChipMachine m(chip_toml("automatic_request = 1\n", std::string(PROGRAMMER) + c.programmer_extra));
         const std::vector<uint8_t> before = m.chip();
-        write_bios_chain(m.machine.file("A"), pattern(BIOS_SIZE, 44), true);
+        write_bios_chain(m.machine.file("A"), pattern_bytes(BIOS_SIZE, 44), true);
         if (c.backups_blocked) write_file(m.machine.file("backups"), "a file where the folder would be");
         std::vector<std::string> env;
         if (c.protected_chip) env.push_back("ROMWRIGHT_FLASHROM=" + protected_chip_flashrom(m.folder()));
@@ -306,8 +300,10 @@ TEST(FlashromE2e, FaultsOfTheWriteEachWithItsMessage) {
         EXPECT_EQ(log.find(c.message, reason), reason + 14) << log.substr(reason);
         EXPECT_NE(log.find(c.note, reason), std::string::npos) << log.substr(reason);
         EXPECT_EQ(m.chip() == before, c.chip_unchanged);
-        const auto backups = c.backups_blocked ? std::vector<std::string>{} : m.backups();
+        const auto backups = m.backups();
         ASSERT_EQ(backups.size(), c.backup_made ? 1u : 0u);
+        if (c.backups_blocked)
+            EXPECT_EQ(read_file(m.machine.file("backups")), "a file where the folder would be");
         if (!c.backup_made) continue;
         EXPECT_TRUE(read_bytes(backups[0]) == before);
         EXPECT_EQ(log.find(backups[0].substr(m.folder().size() + 1), reason) != std::string::npos,

@@ -155,9 +155,10 @@ TEST_F(AutomaticUpdateTest, FailuresSoundTheAlarm) {
         EXPECT_EQ(run(), c.alarm);
         if (!c.erased) expect_untouched();
         EXPECT_EQ(successes(), 0);
-        auto boxes = screen_calls(ScreenOp::MESSAGE_BOX);
-        ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes.back().text, c.alarm) << "the alarm sounds for the message told";
+        // The first message is the alarm: nothing is told after it, and it is logged.
+        EXPECT_EQ(screen_call_count(ScreenOp::MESSAGE_BOX), 1);
+        ASSERT_FALSE(events().empty());
+        EXPECT_EQ(events().back().rfind("alarm", 0), 0u) << events().back();
         EXPECT_EQ(screen_call_count(ScreenOp::WAIT_OPEN), 0);
         screens_script_reset();
     }

@@ -51,8 +51,9 @@ TEST_F(DatafileReadsTest, WaitWindowClosesBeforeTheMessageAndAfterAWalk) {
         EXPECT_EQ(ok, c.message == nullptr);
         std::vector<ScreenOp> ops;
         for (const ScreenCall& call : screens_script().calls) ops.push_back(call.op);
-        EXPECT_EQ(ops, c.calls);
+        ASSERT_EQ(ops, c.calls);
         for (const ScreenCall& call : screen_calls(ScreenOp::MESSAGE_BOX)) {
+            ASSERT_NE(c.message, nullptr) << "a message where none was expected: " << call.text;
             EXPECT_FALSE(call.wait_was_open);
             EXPECT_EQ(call.kind, BOX_ERROR);
             EXPECT_EQ(call.text, c.message);

@@ -209,9 +209,6 @@ TEST_F(UpdateTest, Cases) {
     }
 }
 
-// The pre-reset request belongs to the update whose BIOS check made it: an
-// earlier update's request (here on an area without re-boot) is not called
-// before a later reset.
 // A BIOS check that asked for the pre-reset call keeps asking for the rest of the
 // run: a later update of a re-boot area makes the call (function 2) before its
 // reset even when its own check did not ask.

@@ -91,8 +91,13 @@ TEST(SplashPlan, PictureOrTextTitleScreen) {
         EXPECT_EQ(int(plan.way), int(c.way));
         EXPECT_EQ(int(plan.graphics), int(c.graphics));
         if (c.way == SplashWay::PICTURE) {
-            // The terminal layer owns the screen switch and clears before the picture.
-            EXPECT_FALSE(plan.show.empty());
+            // The terminal layer owns the screen switch and clears before the picture;
+            // the picture starts by placing the cursor at its top left corner.
+            ASSERT_EQ(plan.show.rfind("\x1b[", 0), 0u);
+            const size_t placed = plan.show.find_first_not_of("0123456789;", 2);
+            ASSERT_NE(placed, std::string::npos);
+            EXPECT_EQ(plan.show[placed], 'H');
+            EXPECT_GT(plan.show.size(), placed + 1) << "nothing drawn after the placement";
             EXPECT_EQ(plan.show.find("\x1b[?1049"), std::string::npos);
             EXPECT_EQ(plan.show.find('\n'), std::string::npos);
             EXPECT_EQ(plan.hide.substr(plan.hide.size() - 4), "\x1b[2J");

@@ -30,7 +30,10 @@ struct TerminalCase {
     E2eColor frame_bg;
     bool frame_bold;
     bool frame_blink;
-    bool resize = false;                // shrink below 80 x 25 and back while the dialog shows
+    // While the dialog shows, the terminal shrinks to this size and grows back
+    // (0 rows: it keeps its size).
+    int shrink_rows = 0;
+    int shrink_cols = 0;
 };
 
 // The MAIN MENU's frame: bright blue on bright cyan where there are 16 colours or
@@ -59,8 +62,16 @@ const TerminalCase CASES[] = {
      IDX_BRIGHT_CYAN, false, false},
     {"43 rows", {}, {}, {"/t"}, 43, Glyphs::UTF8, IDX_BRIGHT_BLUE, IDX_BRIGHT_CYAN, false, false},
     {"50 rows", {}, {}, {"/t"}, 50, Glyphs::UTF8, IDX_BRIGHT_BLUE, IDX_BRIGHT_CYAN, false, false},
-    {"shrunk and grown back during a dialog", {}, {}, {}, 25, Glyphs::UTF8, IDX_BRIGHT_BLUE, IDX_BRIGHT_CYAN,
-     false, false, true},
+    {"shrunk to 60 x 20 and back during a dialog", {}, {}, {}, 25, Glyphs::UTF8, IDX_BRIGHT_BLUE,
+     IDX_BRIGHT_CYAN, false, false, 20, 60},
+    {"one row short and back during a dialog", {}, {}, {}, 25, Glyphs::UTF8, IDX_BRIGHT_BLUE, IDX_BRIGHT_CYAN,
+     false, false, 24, 80},
+    {"one column short and back during a dialog, line drawing through the DEC set", {{"LC_ALL", "C"}}, {}, {},
+     25, Glyphs::DEC, IDX_BRIGHT_BLUE, IDX_BRIGHT_CYAN, false, false, 25, 79},
+    {"shrunk and back during a dialog on the Linux console", {{"TERM", "linux"}}, {}, {}, 25, Glyphs::UTF8,
+     IDX_BLUE, IDX_CYAN, true, true, 20, 60},
+    {"50 rows shrunk to 43 and back during a dialog", {}, {}, {"/t"}, 50, Glyphs::UTF8, IDX_BRIGHT_BLUE,
+     IDX_BRIGHT_CYAN, false, false, 43, 80},
 };
 
 // A picture drawn in UTF-8 as another glyph set shows it.
@@ -175,11 +186,16 @@ TEST(TerminalMatrix, MainMenuDialogAndExitOnEachTerminal) {
             return picture_faults(s, 3, AREA_MENU, c.glyphs).empty() && s.find_text("Choose the area");
         };
         ASSERT_TRUE(s.wait_until(dialog_shown)) << picture_faults(s, 3, AREA_MENU, c.glyphs) << s.dump();
-        if (c.resize) {
-            s.resize(20, 60);
-            ASSERT_TRUE(s.wait_for_text("Romwright needs a terminal of 80 x 25; this one is 60 x 20.")) << s.dump();
+        if (c.shrink_rows != 0) {
+            s.resize(c.shrink_rows, c.shrink_cols);
+            const std::string notice = "Romwright needs a terminal of 80 x " + std::to_string(c.rows) +
+                                       "; this one is " + std::to_string(c.shrink_cols) + " x " +
+                                       std::to_string(c.shrink_rows) + ".";
+            ASSERT_TRUE(s.wait_for_text(notice)) << s.dump();
             EXPECT_FALSE(s.find_text("MAIN MENU").has_value()) << s.dump();
-            s.resize(25, 80);
+            EXPECT_EQ(s.cell(0, 0).fg, e2e_default());
+            EXPECT_EQ(s.cell(0, 0).bg, e2e_default());
+            s.resize(c.rows, 80);
             ASSERT_TRUE(s.wait_until(dialog_shown)) << picture_faults(s, 3, AREA_MENU, c.glyphs) << s.dump();
             EXPECT_FALSE(s.find_text("Romwright needs").has_value()) << s.dump();
         }

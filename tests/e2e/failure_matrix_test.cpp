@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,10 +20,14 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr uint32_t SYSTEM_SIZE = 131072;   // area 1 of standard_toml: whole image, re-boot
 constexpr uint32_t USER_SIZE = 98304;      // area 2: file by file, no re-boot
 
-enum class Op { VERIFY, UPDATE };
+// The operations by their line of the MAIN MENU; Exit is the line after them.
+enum class Op { VERIFY, SAVE, UPDATE };
+constexpr int EXIT_LINE = 3;
 
 struct FailureCase {
     const char* what;
@@ -42,7 +48,8 @@ void short_member(std::vector<TestFile>& f) { f[1].keep = 128 + f[1].data.size()
 
 const FailureCase CASES[] = {
     // what, [faults], message, erased, operation, area, damage, loads, /F
-    {"read failure", "read_fails = true", text::READ_FAILED, false, Op::VERIFY},
+    {"read failure in a verify", "read_fails = true", text::READ_FAILED, false, Op::VERIFY},
+    {"read failure in a save", "read_fails = true", text::READ_FAILED, false, Op::SAVE},
     {"check status 0 goes on", "check_status = 0", nullptr, true},
     {"check status 1", "check_status = 1", text::CHECK_NOT_FOR_SYSTEM, false},
     {"check status 1 with /F goes on", "check_status = 1", nullptr, true, Op::UPDATE, 0, nullptr, true, true},
@@ -52,6 +59,9 @@ const FailureCase CASES[] = {
     {"check status 5", "check_status = 5", text::CHECK_VIDEO_CONFLICT, false},
     {"check status 6 goes on", "check_status = 6", nullptr, true},
     {"check status 7 goes on", "check_status = 7", nullptr, true},
+    {"image check call failed", "check_carry = true", text::CHECK_NOT_FOR_SYSTEM, false},
+    // No room for the routine: the erase cannot run and reports so, with nothing erased.
+    {"routine size call failed", "routine_size_fails = true", text::ERASE_FAILED, false},
     {"erase failure", "erase_result = 1", text::ERASE_FAILED, true},
     {"program result 4", "program_result = 4", text::PROGRAM_VERIFY_FAILED, true},
     {"program result 2", "program_result = 2", text::PROGRAM_FAILED, true},
@@ -167,18 +177,26 @@ testing::AssertionResult to_main_menu(E2eSession& s) {
     return testing::AssertionSuccess();
 }
 
-// From the MAIN MENU to the end of the case's operation; the chain's first
-// file typed in the file dialog.
+// From the MAIN MENU to the end of the case's operation; first is the name
+// typed in the file dialog (the chain's first file, or the name to save to).
 testing::AssertionResult run_operation(E2eSession& s, const FailureCase& c, const std::string& first) {
     auto failed = [&](const char* step) { return testing::AssertionFailure() << step << "\n" << s.dump(); };
-    if (c.op == Op::UPDATE) {
-        s.type_key(VTERM_KEY_DOWN);
-        s.type_key(VTERM_KEY_DOWN);
-    }
+    for (int i = 0; i < int(c.op); ++i) s.type_key(VTERM_KEY_DOWN);
     s.type_key(VTERM_KEY_ENTER);
-    if (!s.wait_for_text(c.op == Op::UPDATE ? "Update FLASH Area" : "Verify FLASH Area")) return failed("no area menu");
+    const char* titles[] = {"Verify FLASH Area", "Save FLASH Area", "Update FLASH Area"};
+    if (!s.wait_for_text(titles[int(c.op)])) return failed("no area menu");
     for (int i = 0; i < c.area; ++i) s.type_key(VTERM_KEY_DOWN);
     s.type_key(VTERM_KEY_ENTER);
+    if (c.op == Op::SAVE) {
+        if (!s.wait_for_text("receive saved FLASH data")) return failed("no save dialog");
+        s.type_key(VTERM_KEY_END);
+        for (int i = 0; i < 20; ++i) s.type_key(VTERM_KEY_BACKSPACE);
+        s.type_text(first);
+        s.type_key(VTERM_KEY_ENTER);
+        if (!s.wait_for_text("Data Image Information")) return failed("no information dialog");
+        s.type_key(VTERM_KEY_ENTER);
+        return testing::AssertionSuccess();
+    }
     if (!s.wait_for_text("Enter Path")) return failed("no file dialog");
     for (int i = 0; i < 20; ++i) s.type_key(VTERM_KEY_DEL);
     s.type_text(first);
@@ -196,7 +214,8 @@ TEST(FailureMatrix, EachFailureShowsItsOneMessageAndTheMainMenuFollows) {
         TempMachine machine(machine_toml(c, false));
         TempDir work;
         const std::string first = c.area == 0 ? "IMG.BIO" : "U.USR";
-        const std::vector<uint8_t> image = write_chain(c, work.path, first);
+        const std::vector<uint8_t> image =
+            c.op == Op::SAVE ? std::vector<uint8_t>() : write_chain(c, work.path, first);
 
         E2eLaunch launch;
         launch.program = ROMWRIGHT_BINARY;
@@ -231,12 +250,16 @@ TEST(FailureMatrix, EachFailureShowsItsOneMessageAndTheMainMenuFollows) {
             s.settle(std::chrono::milliseconds(100));
             EXPECT_FALSE(s.find_text(" ERROR ").has_value()) << "a second message\n" << s.dump();
             EXPECT_FALSE(s.find_text(" Message ").has_value()) << s.dump();
-            s.type_key(c.op == Op::UPDATE ? VTERM_KEY_DOWN : VTERM_KEY_UP);
+            for (int i = int(c.op); i < EXIT_LINE; ++i) s.type_key(VTERM_KEY_DOWN);
             s.type_key(VTERM_KEY_ENTER);
             ASSERT_TRUE(s.wait_exit()) << s.dump();
             EXPECT_EQ(s.exit_status(), (E2eExit{true, 0, 0}));
             if (!c.erased) {
                 EXPECT_EQ(read_bytes(flash_file), before);
+            }
+            // A save that could not read wrote nothing.
+            if (c.op == Op::SAVE) {
+                EXPECT_EQ(std::distance(fs::directory_iterator(work.path), fs::directory_iterator()), 0);
             }
         }
         EXPECT_EQ(s.restore_faults(), "");

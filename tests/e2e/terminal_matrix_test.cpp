@@ -54,6 +54,8 @@ const TerminalCase CASES[] = {
     {"linux console", {{"TERM", "linux"}}, {}, {}, 25, Glyphs::UTF8, IDX_BLUE, IDX_CYAN, true, true},
     {"vt100", {{"TERM", "vt100"}}, {}, {}, 25, Glyphs::UTF8, IDX_BLUE, IDX_CYAN, true, false},
     {"dumb", {{"TERM", "dumb"}}, {}, {}, 25, Glyphs::UTF8, IDX_BLUE, IDX_CYAN, true, false},
+    {"dumb, a locale that is not UTF-8", {{"TERM", "dumb"}, {"LC_ALL", "C"}}, {}, {}, 25, Glyphs::ASCII, IDX_BLUE,
+     IDX_CYAN, true, false},
     {"no TERM", {}, {"TERM"}, {}, 25, Glyphs::UTF8, IDX_BRIGHT_BLUE, IDX_BRIGHT_CYAN, false, false},
     {"no TERM, a locale that is not UTF-8", {{"LC_ALL", "C"}}, {"TERM"}, {}, 25, Glyphs::ASCII,
      IDX_BRIGHT_BLUE, IDX_BRIGHT_CYAN, false, false},

@@ -64,6 +64,8 @@
 #include "operations/verify.h"
 #include "support/scripted_prompts.h"
 
+#include "figure_line.h"
+
 extern char** environ;
 namespace fs = std::filesystem;
 
@@ -110,6 +112,7 @@ OperationContext bench_context(OperationPrompts* prompts, int16_t mode) {
     ctx.prompts = prompts;
     ctx.mode = mode;
     ctx.system_id = "X12";
+    ctx.areas = discover_areas();   // the machine installed for this round
     ctx.process = ProcessControl{flash_write_hold_begin, flash_write_hold_end, reset_machine};
     return ctx;
 }
@@ -292,6 +295,7 @@ struct Row {
 };
 
 void print_rows(const std::vector<Row>& rows) {
+    std::string figures;
     std::printf("%-13s %-9s %10s %12s %7s %10s %8s %12s\n", "area kind", "operation", "16 MB ms",
                 "cp/cmp ms", "ratio", "1 MB ms", "growth", "tool growth");
     bool met = true;
@@ -306,9 +310,19 @@ void print_rows(const std::vector<Row>& rows) {
         std::printf("%-13s %-9s %10.1f %8.1f %-3s %7.2f %10.2f %8.2f %12.2f%s\n", r.kind,
                     r.operation, r.large.op_s * 1e3, r.large.tool_s * 1e3, r.tool, ratio,
                     r.small.op_s * 1e3, growth, tool_growth, ok ? "" : "   (target missed)");
+        const bool with_sync = std::string(r.operation) == "save";
+        figures += figure_line(
+            figure_text("%s %s, 16 MB, against %s%s", r.kind, r.operation, r.tool, with_sync ? " and sync" : ""),
+            figure_text("%.1f ms / %.1f ms = %.2f", r.large.op_s * 1e3, r.large.tool_s * 1e3, ratio),
+            figure_text("at most %.1f", RATIO_TARGET), ratio <= RATIO_TARGET);
+        figures += figure_line(
+            figure_text("%s %s, time per MB at 16 MB over 1 MB", r.kind, r.operation),
+            figure_text("%.2f (%.2f ms at 1 MB; %s: %.2f)", growth, r.small.op_s * 1e3, r.tool, tool_growth),
+            figure_text("at most %.1f", GROWTH_TARGET), growth <= GROWTH_TARGET);
     }
     std::printf("targets: ratio <= %.1f, growth <= %.1f: %s\n", RATIO_TARGET, GROWTH_TARGET,
                 met ? "met" : "MISSED");
+    std::fputs(figures.c_str(), stdout);
 }
 
 // The flashrom commands that flashrom.log records from byte `from` on, each as
@@ -408,6 +422,10 @@ Timing measure_flashrom(const std::string& dir, int rounds, const std::function<
 void flashrom_rows(const std::string& root, int rounds) {
     if (find_flashrom(std::getenv("PATH")).empty()) {
         std::printf("flashrom machine: no flashrom program, not measured\n");
+        std::fputs(figure_skipped("flashrom machine against the same flashrom commands alone",
+                                  "no flashrom program", figure_text("at most %.1f", FLASHROM_RATIO_TARGET))
+                       .c_str(),
+                   stdout);
         return;
     }
     // A 16 MB save: the whole chip as one area, 256 files.
@@ -444,13 +462,19 @@ void flashrom_rows(const std::string& root, int rounds) {
                 "it ran\n", rounds);
     std::printf("%-22s %10s %12s %7s\n", "operation", "program ms", "commands ms", "ratio");
     bool met = true;
+    std::string figures;
     for (const auto& [name, t] : {std::pair{"save 16 MB", save}, std::pair{"update 128 KB region", update}}) {
         const double ratio = t.op_s / t.tool_s;
         met = met && ratio <= FLASHROM_RATIO_TARGET;
         std::printf("%-22s %10.1f %12.1f %7.2f%s\n", name, t.op_s * 1e3, t.tool_s * 1e3, ratio,
                     ratio <= FLASHROM_RATIO_TARGET ? "" : "   (target missed)");
+        figures += figure_line(figure_text("flashrom machine %s against its flashrom commands alone", name),
+                               figure_text("%.1f ms / %.1f ms = %.2f", t.op_s * 1e3, t.tool_s * 1e3, ratio),
+                               figure_text("at most %.1f", FLASHROM_RATIO_TARGET),
+                               ratio <= FLASHROM_RATIO_TARGET);
     }
     std::printf("target: ratio <= %.1f: %s\n", FLASHROM_RATIO_TARGET, met ? "met" : "MISSED");
+    std::fputs(figures.c_str(), stdout);
 }
 
 }  // namespace

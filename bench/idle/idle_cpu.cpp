@@ -19,6 +19,8 @@
 
 #include "harness.h"
 
+#include "figure_line.h"
+
 #include "toolkit/terminal/platform/clock.h"
 #include "toolkit/terminal/input/events.h"
 #include "toolkit/terminal/input/keyboard.h"
@@ -136,6 +138,18 @@ int measure(int report_fd) {
                 idle_wakes, wall, wakes_per_second, TICKS_PER_SECOND, idle_wakes == 0 ? "ok" : "OVER TARGET");
     dprintf(report_fd, "held button: %.3f %% of one core over %.2f s (scheduler's clock; target < %.1f %%) %s\n",
                 hold_percent, hold_wall, HELD_TARGET_PERCENT, hold_percent < HELD_TARGET_PERCENT ? "ok" : "OVER TARGET");
+    dprintf(report_fd, "%s", figure_line("idle form: CPU of one core while next_event waits",
+                                         figure_text("%.3f %% over %.2f s", percent, wall),
+                                         figure_text("under %.1f %%", TARGET_PERCENT), percent < TARGET_PERCENT)
+                                 .c_str());
+    dprintf(report_fd, "%s", figure_line("idle form: wake-ups besides the key that ends the wait",
+                                         figure_text("%ld in %.2f s", idle_wakes, wall), "0", idle_wakes == 0)
+                                 .c_str());
+    dprintf(report_fd, "%s", figure_line("held mouse button: CPU of one core",
+                                         figure_text("%.3f %% over %.2f s", hold_percent, hold_wall),
+                                         figure_text("under %.1f %%", HELD_TARGET_PERCENT),
+                                         hold_percent < HELD_TARGET_PERCENT)
+                                 .c_str());
     dprintf(report_fd, "  EV_REPEAT: %ld, %.1f per second against %.1f clock ticks a second (ratio %.2f)\n", repeats,
                 repeat_rate, TICKS_PER_SECOND, repeat_rate / TICKS_PER_SECOND);
     return 0;

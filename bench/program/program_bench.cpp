@@ -39,6 +39,8 @@
 #include "e2e/harness.h"
 #include "support/temp_machine.h"
 
+#include "figure_line.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -208,6 +210,9 @@ int main() {
     std::printf("start to the first frame: %.1f ms (title screen answered at once); `true`: %.1f ms; "
                 "ratio %.1f; limit 50 ms\n", first_frame_ms, true_ms, first_frame_ms / true_ms);
     within &= first_frame_ms < 50.0;
+    std::fputs(figure_line("first frame, the title screen answered at once, beside starting `true`",
+                           figure_text("%.1f ms (`true`: %.1f ms)", first_frame_ms, true_ms), "under 50 ms",
+                           first_frame_ms < 50.0).c_str(), stdout);
 
     E2eLaunch colour = program_launch(machine, work.path);
     colour.args.pop_back();
@@ -222,6 +227,7 @@ int main() {
     long dirty_mono = median_private_dirty(mono, [](E2eSession& s) { return to_main_menu(s, false); });
     std::printf("private dirty memory at the MAIN MENU (median of 5): %ld KB after the picture title "
                 "screen, %ld KB with /m; limit 460 KB each", dirty_picture, dirty_mono);
+    std::string dialog_note;
     if (on_path("dialog")) {
         E2eLaunch dialog;
         dialog.program = "dialog";
@@ -236,15 +242,25 @@ int main() {
             return true;
         });
         std::printf("; dialog --menu: %ld KB", dirty_dialog);
+        dialog_note = figure_text(" (dialog --menu: %ld KB)", dirty_dialog);
     }
     std::printf("\n");
     within &= dirty_picture > 0 && dirty_picture <= 460 && dirty_mono > 0 && dirty_mono <= 460;
+    std::fputs(figure_line("private dirty memory at the MAIN MENU after the picture title, median of 5",
+                           figure_text("%ld KB%s", dirty_picture, dialog_note.c_str()), "at most 460 KB",
+                           dirty_picture > 0 && dirty_picture <= 460).c_str(), stdout);
+    std::fputs(figure_line("the same with /m", figure_text("%ld KB", dirty_mono), "at most 460 KB",
+                           dirty_mono > 0 && dirty_mono <= 460).c_str(), stdout);
     const double key_picture_ms = key_to_first_byte_ms(colour, true);
     const double key_text_ms = key_to_first_byte_ms(mono, false);
     std::printf("a key on the title screen to the first byte after it: %.2f ms on the picture, %.2f ms on "
                 "the text title; limit: within 2 ms\n", key_picture_ms, key_text_ms);
-    within &= key_picture_ms >= 0 && key_text_ms >= 0 && key_picture_ms - key_text_ms <= 2.0 &&
-              key_text_ms - key_picture_ms <= 2.0;
+    const bool key_within = key_picture_ms >= 0 && key_text_ms >= 0 && key_picture_ms - key_text_ms <= 2.0 &&
+                            key_text_ms - key_picture_ms <= 2.0;
+    within &= key_within;
+    std::fputs(figure_line("a key on the title picture to the first byte after it, best of 5",
+                           figure_text("%.2f ms (text title: %.2f ms)", key_picture_ms, key_text_ms),
+                           "within 2 ms of the text title", key_within).c_str(), stdout);
 
     // Colour this time (no /m): the picture title screen, then one key.
     E2eSession s(colour);
@@ -255,6 +271,8 @@ int main() {
     long rss_kb = proc_status(s.pid(), "VmHWM");
     std::printf("resident memory at the MAIN MENU (peak): %ld KB; limit 16384 KB\n", rss_kb);
     within &= rss_kb > 0 && rss_kb <= 16384;
+    std::fputs(figure_line("resident memory at the MAIN MENU, peak", figure_text("%ld KB", rss_kb),
+                           "at most 16384 KB", rss_kb > 0 && rss_kb <= 16384).c_str(), stdout);
 
     const std::vector<E2eCell> menu_before = screen_cells(s);
     size_t before = s.transcript().size();
@@ -280,6 +298,10 @@ int main() {
     std::printf("cells whose character or colours the Down changes: %zu, %zu of them showing a character "
                 "(each written, one byte at least; blank runs can be erased)\n", changed_cells, changed_marks);
     within &= down_bytes <= 180;
+    std::fputs(figure_line("terminal bytes for one Down in the MAIN MENU",
+                           figure_text("%zu (%zu cells changed, %zu showing a character)", down_bytes,
+                                       changed_cells, changed_marks),
+                           "at most 180", down_bytes <= 180).c_str(), stdout);
 
     s.resize(30, 80);
     settle(s);
@@ -289,6 +311,8 @@ int main() {
     size_t repaint_bytes = s.transcript().size() - before;
     std::printf("bytes for a full repaint of the MAIN MENU screen: %zu; limit 6144\n", repaint_bytes);
     within &= repaint_bytes <= 6144;
+    std::fputs(figure_line("terminal bytes for a full repaint of the MAIN MENU", figure_text("%zu", repaint_bytes),
+                           "at most 6144", repaint_bytes <= 6144).c_str(), stdout);
 
     settle(s);
     long switches = proc_status(s.pid(), "voluntary_ctxt_switches");
@@ -299,6 +323,9 @@ int main() {
     std::printf("idle MAIN MENU over 5 s: %ld wake-ups, %zu bytes written; limit 0 and 0\n", woken,
                 idle_bytes);
     within &= woken == 0 && idle_bytes == 0;
+    std::fputs(figure_line("idle MAIN MENU over 5 s: wake-ups and bytes written",
+                           figure_text("%ld, %zu", woken, idle_bytes), "0, 0", woken == 0 && idle_bytes == 0)
+                   .c_str(), stdout);
 
     // The pointer passing over the screen with no button held.
     switches = proc_status(s.pid(), "voluntary_ctxt_switches");
@@ -310,6 +337,8 @@ int main() {
     woken = proc_status(s.pid(), "voluntary_ctxt_switches") - switches;
     std::printf("100 mouse moves with no button over the MAIN MENU: %ld wake-ups; limit 0\n", woken);
     within &= woken == 0;
+    std::fputs(figure_line("wake-ups for 100 mouse moves with no button held", figure_text("%ld", woken), "0",
+                           woken == 0).c_str(), stdout);
 
     s.type_key(VTERM_KEY_DOWN);
     s.type_key(VTERM_KEY_DOWN);

@@ -14,6 +14,8 @@
 #include "toolkit/terminal/display/screen_output.h"
 #include "toolkit/terminal/display/screen_setup.h"
 
+#include "figure_line.h"
+
 namespace {
 
 constexpr int MENU_ROW = 6;
@@ -66,9 +68,11 @@ size_t flush_bytes(PresenterState& state) {
     return bytes.size();
 }
 
-void report(const char* what, size_t bytes, size_t target) {
+void report(const char* what, size_t bytes, size_t target, const char* mode) {
     std::printf("%-52s %6zu bytes   target <= %5zu   %s\n", what, bytes, target,
                 bytes <= target ? "ok" : "OVER");
+    std::fputs(figure_line(figure_text("terminal bytes, %s: %s", mode, what), figure_text("%zu", bytes),
+                           figure_text("at most %zu", target), bytes <= target).c_str(), stdout);
 }
 
 // The bytes one typed character costs in a colour mode: the menu screen drawn
@@ -124,12 +128,12 @@ int main() {
     size_t one_cell_16 = one_cell_bytes(ColourMode::COLOURS_16);
 
     std::printf("presenter output, 16-colour mode, 80 x 25\n");
-    report("one-cell change", one_cell, 32);
-    report("one-row highlight of 45 cells moved down a row", highlight, 300);
-    report("full repaint of a menu screen", full, 16 * 1024);
+    report("one-cell change", one_cell, 32, "16 colours");
+    report("one-row highlight of 45 cells moved down a row", highlight, 300, "16 colours");
+    report("full repaint of a menu screen", full, 16 * 1024, "16 colours");
     std::printf("highlight move / full repaint: %.3f\n", double(highlight) / double(full));
     std::printf("presenter output, 24-bit colour mode, 80 x 25\n");
-    report("one-cell change", one_cell_24, 32);
+    report("one-cell change", one_cell_24, 32, "24-bit colour");
     std::printf("24-bit / 16-colour one-cell change: %.3f\n", double(one_cell_24) / double(one_cell_16));
     return 0;
 }

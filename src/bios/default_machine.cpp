@@ -13,59 +13,11 @@ namespace {
 
 // A system BIOS larger than 64 KB (so that a save makes a chain), a user area
 // that is programmed file by file, a language area and one area that the BIOS
-// keeps to itself.
-constexpr const char* DEFAULT_TOML = R"(# The emulated machine Romwright uses by default.
-[system]
-id = "X12 "
-id_length_code = 1
-interface_version = 2
-automatic_request = 0
-protected_mode = false
-diskette_drives = 1
-
-[bios]
-routine_size = 2048
-reserve_kb = 0
-pre_reset_call = false
-erase_ms = 1500
-program_ms_per_kb = 8
-
-[[area]]
-type = 1
-name = "System BIOS"
-size = 262144
-available = true
-reboot = true
-whole_image = true
-file = "system-bios.bin"
-
-[[area]]
-type = 2
-name = "Boot Block"
-size = 16384
-available = false
-reboot = false
-whole_image = true
-file = "boot-block.bin"
-
-[[area]]
-type = 3
-name = "User Data Area"
-size = 98304
-available = true
-reboot = false
-whole_image = false
-file = "user-area.bin"
-
-[[area]]
-type = 4
-name = "Language Area"
-size = 65536
-available = true
-reboot = false
-whole_image = false
-file = "language-area.bin"
-)";
+// keeps to itself. The text, comments and all, is the commented example machine
+// of the documentation, embedded by the build.
+constexpr const char* DEFAULT_TOML =
+#include "default_machine_toml.inc"
+    ;
 
 bool make_dirs_of(const std::string& path, std::string& error) {
     for (size_t at = 1; at <= path.size(); ++at) {

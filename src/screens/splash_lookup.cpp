@@ -50,19 +50,22 @@ std::string find_in(const std::string& folder) {
 
 }  // namespace
 
+std::vector<std::string> splash_data_folders_of(const std::string& program) {
+    size_t slash = program.rfind('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    std::string folder = program.substr(0, slash);
+    return {folder + "/" + SPLASH_DATA_FROM_PROGRAM, folder + "/share/romwright"};
+}
+
 std::vector<std::string> splash_data_folders() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) {
         return {};
     }
-    std::string program(buffer, static_cast<size_t>(n));
-    size_t slash = program.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    std::string folder = program.substr(0, slash);
-    return {folder + "/../share/romwright", folder + "/share/romwright"};
+    return splash_data_folders_of(std::string(buffer, static_cast<size_t>(n)));
 }
 
 std::string splash_find_picture(const std::string& current,

@@ -11,9 +11,23 @@ inline constexpr const char* SPLASH_FILE_NAME = "zuzez30.pcx";
 // Files above this size are not read: no picture the splash can show needs more.
 inline constexpr size_t SPLASH_FILE_MAX = 32u * 1024 * 1024;
 
-// The data folders next to the running program: ../share/romwright (an installed
-// program in bin/) and share/romwright (the build folder, where the build writes
-// the picture beside the executable). Empty when the program's path is unknown.
+// The installed picture's folder seen from the installed program's folder:
+// ../share/romwright, or what the build's install folders make of it.
+#ifdef ROMWRIGHT_DATA_FROM_BIN
+inline constexpr const char* SPLASH_DATA_FROM_PROGRAM = ROMWRIGHT_DATA_FROM_BIN;
+#else
+inline constexpr const char* SPLASH_DATA_FROM_PROGRAM = "../share/romwright";
+#endif
+
+// The data folders of a program at the path program, in the order they are
+// searched: the installed layout first (SPLASH_DATA_FROM_PROGRAM, for a program
+// in bin/), then share/romwright beside the program (the build folder, where the
+// build writes the picture beside the executable). Empty when the path has no
+// folder.
+std::vector<std::string> splash_data_folders_of(const std::string& program);
+
+// The data folders of the running program (/proc/self/exe); empty when its
+// path is unknown.
 std::vector<std::string> splash_data_folders();
 
 // The path of the picture in current, else in the first data folder that holds

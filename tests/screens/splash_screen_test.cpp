@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,56 @@ TEST(SplashLookup, CurrentFolderFirstInAnyCaseThenTheDataFolders) {
     plan = splash_plan(0, xterm(), empty.path, {good.path});
     EXPECT_EQ(int(plan.way), int(SplashWay::PICTURE));
     EXPECT_EQ(plan.picture, good.path + "/zuzez30.pcx");
+}
+
+// Where the picture is found for a program installed under a prefix, run from
+// its build folder, or started in a folder that holds a picture of its own:
+// each case lays out files under a fresh folder and names the one found.
+TEST(SplashLookup, OrderOfTheCurrentFolderTheInstalledAndTheBuildLayout) {
+    const std::string installed = std::string("prefix/bin/") + SPLASH_DATA_FROM_PROGRAM + "/zuzez30.pcx";
+    struct Case {
+        const char* name;
+        const char* program;              // the program's path under the folder
+        std::vector<std::string> files;   // pictures (a trailing / makes a folder of that name)
+        std::string found;                // "" for none
+    };
+    const Case cases[] = {
+        {"installed", "prefix/bin/romwright", {installed}, installed},
+        {"build tree", "build/romwright", {"build/share/romwright/zuzez30.pcx"},
+         "build/share/romwright/zuzez30.pcx"},
+        {"current folder before the installed one", "prefix/bin/romwright",
+         {installed, "cwd/zuzez30.pcx"}, "cwd/zuzez30.pcx"},
+        {"current folder before the build tree", "build/romwright",
+         {"build/share/romwright/zuzez30.pcx", "cwd/ZUZEZ30.PCX"}, "cwd/ZUZEZ30.PCX"},
+        {"installed before share/ beside the program", "prefix/bin/romwright",
+         {installed, "prefix/bin/share/romwright/zuzez30.pcx"}, installed},
+        {"a folder of the name is no picture", "build/romwright",
+         {"cwd/zuzez30.pcx/", "build/share/romwright/zuzez30.pcx"}, "build/share/romwright/zuzez30.pcx"},
+        {"none anywhere", "prefix/bin/romwright", {"prefix/share/other.pcx"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        std::filesystem::create_directories(root.path + "/cwd");
+        for (const std::string& f : c.files) {
+            std::filesystem::path p = root.path + "/" + f;
+            if (f.back() == '/') {
+                std::filesystem::create_directories(p);
+            } else {
+                std::filesystem::create_directories(p.parent_path());
+                write_file(p, f);
+            }
+        }
+        std::string program = root.path + "/" + c.program;
+        std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+        std::string got = splash_find_picture(root.path + "/cwd", splash_data_folders_of(program));
+        if (c.found.empty()) {
+            EXPECT_EQ(got, "");
+        } else {
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ(std::filesystem::canonical(got), std::filesystem::canonical(root.path + "/" + c.found));
+        }
+    }
 }
 
 TEST(SplashLookup, DataFoldersLieBesideTheProgram) {

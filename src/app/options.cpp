@@ -44,6 +44,13 @@ OptionsOutcome platform_error(const char* program_name, const std::string& messa
     return OptionsOutcome::BAD_PLATFORM;
 }
 
+// A script's options are wrong: one line on standard error, no usage text, so
+// that the line is what the script's log shows.
+OptionsOutcome script_problem(const char* program_name, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s\n", program_name, problem.c_str());
+    return OptionsOutcome::BAD_PLATFORM;
+}
+
 // One "--" option; false with an outcome when the start ends here.
 bool read_platform_option(std::string_view arg, const char* program_name, CommandLine& cmd,
                           OptionsOutcome& outcome) {
@@ -78,6 +85,12 @@ bool read_platform_option(std::string_view arg, const char* program_name, Comman
         cmd.drives.emplace_back(letter, std::move(folder));
         return true;
     }
+    std::string problem;
+    if (script_option_read(arg, &cmd.script, &problem)) {
+        if (problem.empty()) return true;
+        outcome = script_problem(program_name, problem);
+        return false;
+    }
     outcome = platform_error(program_name, "unknown option " + std::string(arg));
     return false;
 }
@@ -108,6 +121,8 @@ OptionsOutcome read_options(int argc, char** argv, ProgramState& st, CommandLine
         }
     }
 
+    if (const std::string problem = script_request_problem(cmd.script); !problem.empty())
+        return script_problem(st.program_name, problem);
     if (!args.empty()) {
         char c = args[0][0];
         if (c == '?' || c == 'h' || c == 'H') {

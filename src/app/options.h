@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "app/script_options.h"
 
 enum class OptionsOutcome : uint8_t {
     RUN,            // go on with the start
@@ -19,6 +20,7 @@ enum class OptionsOutcome : uint8_t {
 struct CommandLine {
     std::string machine_folder;                            // --machine=, empty: the default machine
     std::vector<std::pair<char, std::string>> drives;      // --drive=L:FOLDER, in order
+    ScriptRequest script;                                  // an operation for scripts, if any
 };
 
 // The base name of the program's own path: after the last '\' or '/', up to the

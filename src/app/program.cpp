@@ -5,12 +5,14 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "app/machine_signals.h"
 #include "app/options.h"
 #include "app/program_state.h"
+#include "app/script_run.h"
 #include "app/startup_check.h"
 #include "bios/area_table.h"
 #include "bios/default_machine.h"
@@ -127,6 +129,14 @@ bool restore_directory(const std::string& saved) {
 const MachineSignals MACHINE_SIGNALS{success_signal, alarm};
 const ProcessControl PROCESS_CONTROL{flash_write_hold_begin, flash_write_hold_end, reset_machine};
 
+// A script's alarm at start: logged (by the alarm), then the run ends as refused.
+const SignalHooks SCRIPT_SIGNAL_HOOKS{
+    [](const char*) {
+        std::fflush(stdout);
+        std::exit(SCRIPT_REFUSED);
+    },
+    nullptr, nullptr, nullptr};
+
 // The context of every operation of this run, from the options and what the
 // start-up check learned.
 // run is what the updates of this run keep for each other.
@@ -147,7 +157,7 @@ OperationContext operation_context(const ProgramState& st, const AreaTable& area
 // What each line of the MAIN MENU does; Exit and any answer not listed end the loop.
 struct MainMenuAction {
     int16_t choice;
-    void (*run)(const OperationContext& ctx);
+    OpOutcome (*run)(const OperationContext& ctx);
 };
 constexpr MainMenuAction MAIN_MENU_ACTIONS[] = {
     {MAIN_MENU_VERIFY, verify_area},
@@ -211,15 +221,32 @@ int romwright_main(int argc, char** argv) {
     case OptionsOutcome::BAD_PLATFORM: return EXIT_REFUSED;
     }
 
+    // An operation for a script: the start's refusals go to standard error, and
+    // an alarm at start (no flash services) ends the run instead of sounding for
+    // ever, since nobody is there to reset the machine.
+    const bool script = cmd.script.op != ScriptOp::NONE;
+    if (script) signals_set_hooks(&SCRIPT_SIGNAL_HOOKS);
+
     // Held for the whole run, whichever way it ends.
     MachineLock lock;
     RunMachine machine;
-    if (!open_machine(cmd, lock, machine) || !set_up_drives(st, cmd)) return EXIT_REFUSED;
-
     uint16_t automatic_request = 0;
-    bool accepted = startup_check(st, &automatic_request);
-    const AreaTable areas = discover_areas();
-    if (!accepted) return EXIT_REFUSED;
+    bool accepted = false;
+    AreaTable areas{};
+    {
+        StartOutputToStderr start_output(script);
+        if (open_machine(cmd, lock, machine) && set_up_drives(st, cmd)) {
+            accepted = startup_check(st, &automatic_request);
+            areas = discover_areas();
+        }
+    }
+    if (!accepted) {
+        if (script) script_report_refused_start(cmd.script);
+        return EXIT_REFUSED;
+    }
+    if (script)
+        return script_run(cmd.script, operation_context(st, areas, nullptr, MODE_INTERACTIVE, nullptr),
+                          report_areas(), automatic_request != 0);
 
     if (automatic_request != 0) {
         AutomaticPrompts prompts(MACHINE_SIGNALS);

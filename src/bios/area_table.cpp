@@ -25,6 +25,19 @@ const TypePatterns* patterns_of(uint8_t type) {
     return nullptr;
 }
 
+// The record of one area descriptor.
+AreaRecord record_of(const uint8_t* d) {
+    AreaRecord a{};
+    a.type = d[0];
+    a.size = le32_get(d + 1);
+    a.available = d[5];
+    a.reboot = d[6];
+    a.whole_image = d[7];
+    std::memcpy(a.name, d + 8, AREA_NAME_MAX);
+    a.name[AREA_NAME_MAX] = '\0';
+    return a;
+}
+
 }  // namespace
 
 AreaTable discover_areas() {
@@ -34,18 +47,20 @@ AreaTable discover_areas() {
         uint8_t d[AREA_DESCRIPTOR_SIZE] = {};
         if (flash_get_area(uint8_t(n), d) != 0) break;
         if (d[5] == 0) continue;
-        AreaRecord& a = table.areas[count];
-        a.type = d[0];
-        a.size = le32_get(d + 1);
-        a.available = d[5];
-        a.reboot = d[6];
-        a.whole_image = d[7];
-        std::memcpy(a.name, d + 8, AREA_NAME_MAX);
-        a.name[AREA_NAME_MAX] = '\0';
-        ++count;
+        table.areas[count++] = record_of(d);
     }
     table.count = count;
     return table;
+}
+
+ReportedAreas report_areas() {
+    ReportedAreas all{};
+    for (int n = 1; n <= FLASH_AREA_NUMBER_MAX; ++n) {
+        uint8_t d[AREA_DESCRIPTOR_SIZE] = {};
+        if (flash_get_area(uint8_t(n), d) != 0) break;
+        all.areas[all.count++] = ReportedArea{uint8_t(n), record_of(d)};
+    }
+    return all;
 }
 
 const char* area_update_pattern(uint8_t type) {

@@ -25,6 +25,19 @@ struct AreaTable {
 // unavailable ones. Index 0 of an empty table is an all-zero record.
 AreaTable discover_areas();
 
+// Every area the BIOS reports, available or not, with its BIOS area number
+// (1..19), in the order of the numbers; the available ones, in this order, are
+// the entries of discover_areas' table. For listings of the machine's areas.
+struct ReportedArea {
+    uint8_t number;
+    AreaRecord record;
+};
+struct ReportedAreas {
+    ReportedArea areas[AREA_TABLE_MAX];
+    int16_t count;
+};
+ReportedAreas report_areas();
+
 // Default file pattern of an area type: for an update ("*.bio", "*.usr", "*.lng",
 // "*.*"), or for verify and save ("*.bio" for type 1, else "*.*").
 const char* area_update_pattern(uint8_t type);

@@ -55,6 +55,7 @@ OpBlock reserve_memory(OpMemory* seam, uint16_t kb) {
 bool erase_area(const OperationContext& ctx, const uint8_t* image, ProgrammingBuffers* out,
                 bool wait_is_open) {
     op_write_hold_begin(ctx);
+    out->erase_called = true;
     out->status = routine_erase(out->routine.get(), out->routine.size, uint8_t(ctx.mode),
                                 out->reserved.get(), out->reserved.size, image, out->scratch.get());
     if (out->status != 0) {

@@ -164,10 +164,10 @@ char drive_of(const std::string& path) {
 
 }  // namespace
 
-void save_area(const OperationContext& ctx) {
+OpOutcome save_area(const OperationContext& ctx) {
     OperationPrompts& ask = *ctx.prompts;
     const AreaRecord* chosen_area = choose_area(ctx, AREA_FOR_SAVE);
-    if (!chosen_area) return;
+    if (!chosen_area) return OpOutcome::STOPPED;
     const AreaRecord& area = *chosen_area;
 
     std::string chosen = area_select_pattern(area.type);
@@ -175,7 +175,7 @@ void save_area(const OperationContext& ctx) {
     const SavePathCheck check = [area_size](const std::string& path) {
         return save_path_refusal(path, area_size);
     };
-    if (!ask.save_file(&chosen, check)) return;
+    if (!ask.save_file(&chosen, check)) return OpOutcome::STOPPED;
 
     const std::string directory = dos_directory_of(chosen);
     const std::string first_name = chosen.substr(directory.size());
@@ -187,23 +187,23 @@ void save_area(const OperationContext& ctx) {
     uint64_t free_bytes = 0;
     if (!free_space(ctx, drive_of(chosen), &free_bytes) || needed > free_bytes) {
         op_report(ctx, MSG_DISK_SPACE, false);
-        return;
+        return OpOutcome::STOPPED;
     }
 
     OpBlock buffer = op_alloc(ctx.memory, SAVE_IMAGE_BUFFER_SIZE);
     if (!buffer) {
         op_report(ctx, MSG_OP_NO_MEMORY, false);
-        return;
+        return OpOutcome::STOPPED;
     }
     FlashFileHeader* header = header_of(buffer.get());
     uint8_t* data = buffer.get() + FLASH_HEADER_SIZE;
     const char* name_refusal = chain_name_refusal(first_name, n);
     if (name_refusal || !header_build_first(header, area, first_name)) {
         op_report(ctx, name_refusal ? name_refusal : MSG_OP_FILE_NOT_FOUND, false);
-        return;
+        return OpOutcome::STOPPED;
     }
 
-    if (!ask.image_info(header, int16_t(n), first_name.c_str())) return;
+    if (!ask.image_info(header, int16_t(n), first_name.c_str())) return OpOutcome::STOPPED;
 
     // Every member is a new name in the same folder: one read of the folder.
     FolderListingScope listings;
@@ -212,7 +212,7 @@ void save_area(const OperationContext& ctx) {
     bool unreachable = false;
     if (const char* refusal = plan_chain(chain_paths(chosen, n), &plan, &unreachable)) {
         op_report(ctx, refusal, false);
-        return;
+        return OpOutcome::STOPPED;
     }
     ask.wait_open();
     DosError err = DosError::NONE;
@@ -224,6 +224,7 @@ void save_area(const OperationContext& ctx) {
         unflushed.clear();
         replace_abandon(plan);
         op_report(ctx, message, true);
+        return OpOutcome::STOPPED;
     };
     auto flush = [&] {
         for (DosFile& file : unflushed)
@@ -246,7 +247,8 @@ void save_area(const OperationContext& ctx) {
     if (!flush()) return fail(write_failure_message(err));
     if (!replace_commit(plan, &err)) {
         op_report(ctx, write_failure_message(err), true);
-        return;
+        return OpOutcome::STOPPED;
     }
     ask.wait_close();
+    return OpOutcome::DONE;
 }

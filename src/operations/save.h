@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "operations/operation_context.h"
+#include "operations/operation_outcome.h"
 
 inline constexpr unsigned SAVE_IMAGE_BUFFER_SIZE = 65792;   // header + 64 KB + 128
 
-void save_area(const OperationContext& ctx);
+// DONE when every file of the chain is in place, STOPPED otherwise.
+OpOutcome save_area(const OperationContext& ctx);

@@ -37,8 +37,8 @@ bool load_update_image(const OperationContext& ctx, const std::string& path,
     return false;
 }
 
-void update_program(const OperationContext& ctx, const AreaRecord& area,
-                    const std::string& first_path, ImageBuffer& image, OpenChain& chain) {
+OpOutcome update_program(const OperationContext& ctx, const AreaRecord& area,
+                         const std::string& first_path, ImageBuffer& image, OpenChain& chain) {
     const bool interactive = ctx.mode != MODE_AUTOMATIC;
     OperationPrompts& ask = *ctx.prompts;
     FolderListingScope listings;
@@ -53,7 +53,7 @@ void update_program(const OperationContext& ctx, const AreaRecord& area,
     const bool prepared = prepare_programming(ctx, image.data(), &run);
     // The request holds for the rest of the run, even when this update stops.
     if (run.pre_reset_call && ctx.run) ctx.run->pre_reset_call = true;
-    if (!prepared) return;
+    if (!prepared) return run.erase_called ? OpOutcome::DAMAGED : OpOutcome::STOPPED;
 
     const std::string directory = dos_directory_of(first_path);
     uint64_t programmed = 0;
@@ -65,7 +65,7 @@ void update_program(const OperationContext& ctx, const AreaRecord& area,
         run.status = result;
         if (result != 0) {
             op_report_flash_failure(ctx, program_failure_message(result), interactive);
-            return;
+            return OpOutcome::DAMAGED;
         }
         programmed += image.data_bytes;
         if (image.header()->last_file != 0 || area.whole_image != 0) break;
@@ -74,49 +74,51 @@ void update_program(const OperationContext& ctx, const AreaRecord& area,
         std::string next;
         if (!header_next_name(*image.header(), &next)) {
             op_report(ctx, MSG_OP_CHAIN_FILE_INVALID, interactive);
-            return;
+            return OpOutcome::DAMAGED;
         }
-        if (!op_load_image(ctx, directory + next, false, area, interactive, &image, &chain)) return;
+        if (!op_load_image(ctx, directory + next, false, area, interactive, &image, &chain))
+            return OpOutcome::DAMAGED;
     }
     op_write_hold_end(ctx);
 
     if (!interactive) {
         ask.success_signal();
-        return;
+        return OpOutcome::DONE;
     }
     ask.wait_close();
     if (area.reboot == 0) {
         op_tell(ctx, BOX_MESSAGE, MSG_UPDATE_DONE);
-        return;
+        return OpOutcome::DONE;
     }
     op_tell(ctx, BOX_MESSAGE, MSG_UPDATE_DONE_REBOOT);
     if (run.pre_reset_call || (ctx.run && ctx.run->pre_reset_call))
         routine_prepare_reset(run.routine.get(), run.routine.size);
     op_reset(ctx);
+    return OpOutcome::RESET;
 }
 
-void update_area(const OperationContext& ctx) {
+OpOutcome update_area(const OperationContext& ctx) {
     if (ctx.mode == MODE_AUTOMATIC) {
         automatic_update(ctx);
-        return;
+        return OpOutcome::DONE;
     }
     OperationPrompts& ask = *ctx.prompts;
     const AreaRecord* chosen_area = choose_area(ctx, AREA_FOR_UPDATE);
-    if (!chosen_area) return;
+    if (!chosen_area) return OpOutcome::STOPPED;
     const AreaRecord& area = *chosen_area;
 
     std::string path = area_update_pattern(area.type);
-    if (!ask.open_file(&path)) return;
+    if (!ask.open_file(&path)) return OpOutcome::STOPPED;
 
     ImageBuffer image;
     OpenChain chain;
     ask.wait_open();
     bool loaded = load_update_image(ctx, path, area, true, &image, &chain);
     ask.wait_close();
-    if (!loaded) return;
+    if (!loaded) return OpOutcome::STOPPED;
 
-    if (!ask.verify_image(*image.header())) return;
+    if (!ask.verify_image(*image.header())) return OpOutcome::STOPPED;
 
     ask.wait_open();
-    update_program(ctx, area, path, image, chain);
+    return update_program(ctx, area, path, image, chain);
 }

@@ -10,11 +10,13 @@
 #include "bios/area_table.h"
 #include "datafile/load_image.h"
 #include "operations/operation_context.h"
+#include "operations/operation_outcome.h"
 
 // In interactive mode the update asks for the area, the file and the go-ahead;
 // in automatic mode it is the unattended update (automatic_update). Every
-// buffer is released on return.
-void update_area(const OperationContext& ctx);
+// buffer is released on return. STOPPED until the erase is called, DAMAGED
+// after it; DONE, or RESET once the reset has been called.
+OpOutcome update_area(const OperationContext& ctx);
 
 // The load of an update's image: load_image (first load, with the chain of the
 // operation), then the test that the image covers the area exactly (see
@@ -31,5 +33,5 @@ bool load_update_image(const OperationContext& ctx, const std::string& path,
 // and the reset, in interactive mode). In
 // interactive mode the wait window is open on entry. Releases the image.
 // The following files of a file-by-file chain come from chain, as the load met them.
-void update_program(const OperationContext& ctx, const AreaRecord& area,
-                    const std::string& first_path, ImageBuffer& image, OpenChain& chain);
+OpOutcome update_program(const OperationContext& ctx, const AreaRecord& area,
+                         const std::string& first_path, ImageBuffer& image, OpenChain& chain);

@@ -66,19 +66,19 @@ Compare compare_data(DosFile& file, const uint8_t* area, uint32_t data_length) {
 
 }  // namespace
 
-void verify_area(const OperationContext& ctx) {
+OpOutcome verify_area(const OperationContext& ctx) {
     OperationPrompts& ask = *ctx.prompts;
     const AreaRecord* chosen_area = choose_area(ctx, AREA_FOR_VERIFY);
-    if (!chosen_area) return;
+    if (!chosen_area) return OpOutcome::STOPPED;
     const AreaRecord& area = *chosen_area;
 
     std::string chosen = area_select_pattern(area.type);
-    if (!ask.open_file(&chosen)) return;
+    if (!ask.open_file(&chosen)) return OpOutcome::STOPPED;
 
     OpBlock buffer = op_alloc(ctx.memory, VERIFY_AREA_BUFFER_SIZE);
     if (!buffer) {
         op_report(ctx, MSG_OP_NO_MEMORY, false);
-        return;
+        return OpOutcome::STOPPED;
     }
 
     FolderListingScope listings;
@@ -92,7 +92,7 @@ void verify_area(const OperationContext& ctx) {
     for (;;) {
         if (!met.insert(visit_key(path)).second) {
             op_report(ctx, MSG_OP_CHAIN_FILE_INVALID, true);
-            return;
+            return OpOutcome::STOPPED;
         }
         DosFile file;
         FlashFileHeader header{};
@@ -107,45 +107,47 @@ void verify_area(const OperationContext& ctx) {
             file = dos_open_read(path, &err);
             if (!file) {
                 op_report(ctx, MSG_OP_FILE_NOT_FOUND, true);
-                return;
+                return OpOutcome::STOPPED;
             }
             header_bytes = dos_read(file, &header, sizeof header);
         }
         if (header_bytes != sizeof header) {
             ask.wait_close();
-            return;
+            return OpOutcome::STOPPED;
         }
-        if (!op_check_header(ctx, header, path, area, true, false, &chain)) return;
+        if (!op_check_header(ctx, header, path, area, true, false, &chain)) return OpOutcome::STOPPED;
         const uint64_t file_bytes = dos_file_size(file);
         const uint64_t held_data = file_bytes > header_bytes ? file_bytes - header_bytes : 0;
         if (header_data_length(header) > buffer.size || held_data < header_data_length(header)) {
             op_report(ctx, MSG_OP_INVALID_LENGTH, true);
-            return;
+            return OpOutcome::STOPPED;
         }
         if (flash_read_area(&header, buffer.get()) != 0) {
             op_report(ctx, MSG_READ_FAILED, true);
-            return;
+            return OpOutcome::STOPPED;
         }
         const Compare compared = compare_data(file, buffer.get(), header_data_length(header));
         dos_close(file, nullptr);
         if (compared == Compare::SHORT) {   // the file shrank since its size was taken
             op_report(ctx, MSG_OP_INVALID_LENGTH, true);
-            return;
+            return OpOutcome::STOPPED;
         }
         differs = compared == Compare::DIFFERS;
         if (header.last_file != 0 || differs) break;
         std::string next;
         if (!header_next_name(header, &next)) {
             op_report(ctx, MSG_OP_FILE_NOT_FOUND, true);
-            return;
+            return OpOutcome::STOPPED;
         }
         path = directory + next;
         compared_bytes += header_data_length(header);
         ask.wait_pump(compared_bytes, area.size);
     }
     ask.wait_close();
-    if (differs)
+    if (differs) {
         op_tell(ctx, BOX_ERROR, MSG_VERIFY_FAILED);
-    else
-        op_tell(ctx, BOX_MESSAGE, MSG_VERIFY_PASSED);
+        return OpOutcome::DIFFERS;
+    }
+    op_tell(ctx, BOX_MESSAGE, MSG_VERIFY_PASSED);
+    return OpOutcome::DONE;
 }

@@ -4,7 +4,9 @@
 // through the BIOS. Nothing is written. Everything is told through the
 // context's prompts.
 #include "operations/operation_context.h"
+#include "operations/operation_outcome.h"
 
 inline constexpr unsigned VERIFY_AREA_BUFFER_SIZE = 65536;
 
-void verify_area(const OperationContext& ctx);
+// DONE when it PASSED, DIFFERS when it FAILED, STOPPED otherwise.
+OpOutcome verify_area(const OperationContext& ctx);

@@ -171,6 +171,46 @@ TEST_F(DosFiles, HeldListingsReadEachFolderOnce) {
     EXPECT_EQ(read_dos("D:\\LATE.BIN", &err), "late");
 }
 
+// Tables alive at once keep their own drives, current directories and held
+// listings: the same DOS path leads each to its own host file.
+TEST_F(DosFiles, TablesAliveAtOnceResolveApart) {
+    TempDir other_folder;
+    write_file(other_folder.path + "/IMAGE.BIO", "other");
+    DriveTable other = test_drive_d(other_folder.path);
+    DriveTable same = test_drive_d(tmp.path);   // D: where drives has it
+    DosError err;
+    ASSERT_TRUE(dos_set_current_drive(drives, 'D'));
+    ASSERT_TRUE(dos_set_current_dir(drives, "D:\\SUB", &err));
+    ASSERT_TRUE(dos_set_current_drive(other, 'D'));
+
+    // Looked up while drives holds its listing of the folder, then made there by
+    // someone else: only a table without that listing finds it.
+    FolderListingScope scope(drives.listings);
+    ASSERT_EQ(dos_to_host(drives, "D:\\LATE.BIN", &err), tmp.path + "/LATE.BIN");
+    write_file(tmp.path + "/late.bin", "late");
+
+    struct Case {
+        const char* label;
+        const DriveTable* table;
+        const char* path;
+        std::string host;
+    };
+    const Case cases[] = {
+        {"drives", &drives, "D:\\IMAGE.BIO", tmp.path + "/image.bio"},
+        {"other", &other, "D:\\IMAGE.BIO", other_folder.path + "/IMAGE.BIO"},
+        {"drives, its current directory", &drives, "File.txt", tmp.path + "/Sub/File.Txt"},
+        {"other, its current directory", &other, "File.txt", other_folder.path + "/File.txt"},
+        {"drives, its held listing", &drives, "D:\\LATE.BIN", tmp.path + "/LATE.BIN"},
+        {"same, a fresh read", &same, "D:\\LATE.BIN", tmp.path + "/late.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(dos_to_host(*c.table, c.path, &err), c.host);
+    }
+    EXPECT_EQ(dos_get_current_dir(drives), "D:\\Sub");
+    EXPECT_EQ(dos_get_current_dir(other), "D:\\");
+}
+
 TEST_F(DosFiles, DisketteFollowsTheMachineFolder) {
     DosError err;
     uint64_t bytes = 0;

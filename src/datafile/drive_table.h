@@ -19,6 +19,8 @@ struct DriveEntry {
     std::vector<std::string> current;   // current directory: names below the folder, host spelling
 };
 
+// One table of letters (a plain DriveTable{} maps none: start from
+// drives_default or drives_reset).
 struct DriveTable {
     std::array<DriveEntry, 26> drives;
     char current_drive = 'C';

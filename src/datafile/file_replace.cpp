@@ -38,20 +38,20 @@ int host_rename(RenameFunction rename, const std::string& folder, const std::str
 
 // Creates a new empty file under a hidden name of its own in folder ("." first,
 // so that the file lists do not show it while it exists) and returns its
-// descriptor; the name goes to *name.
-int create_hidden(FolderListings* listings, const std::string& folder, const char* kind,
+// descriptor; the name goes to *name. The set numbers the names it tries.
+int create_hidden(FileReplacement& set, const std::string& folder, const char* kind,
                   std::string* name, DosError* err) {
-    static unsigned counter = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, ".romwright-%ld-%u.%s", long(getpid()), counter++, kind);
+        std::snprintf(buf, sizeof buf, ".romwright-%ld-%u.%s", long(getpid()), set.next_hidden++,
+                      kind);
         int fd;
         do {
             fd = open(join(folder, buf).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             *name = buf;
-            listing_add(listings, folder, *name);
+            listing_add(set.listings, folder, *name);
             return fd;
         }
         if (errno != EEXIST) {
@@ -161,7 +161,7 @@ bool replace_locate(const DriveTable& drives, const std::string& dos_path, Repla
 
 DosFile replace_create_temp(FileReplacement& set, size_t i, DosError* err) {
     ReplacedFile& f = set.files[i];
-    int fd = create_hidden(set.listings, f.folder, "new", &f.temp, err);
+    int fd = create_hidden(set, f.folder, "new", &f.temp, err);
     if (fd < 0) return DosFile();
     if (f.existed) {
         // The new file takes the old one's rights and, where this process may
@@ -201,7 +201,7 @@ bool replace_commit(FileReplacement& set, DosError* err) {
     // file is ever replaced by the move.
     for (ReplacedFile& f : set.files) {
         if (!f.existed) continue;
-        int fd = create_hidden(set.listings, f.folder, "old", &f.aside, err);
+        int fd = create_hidden(set, f.folder, "old", &f.aside, err);
         if (fd < 0) return fail(errno);
         close(fd);
         if (host_rename(set.rename, f.folder, f.name, f.aside) != 0) return fail(errno);

@@ -49,6 +49,7 @@ struct FileReplacement {
     // The held folder listings of the drive table the paths were found through,
     // kept right as files are made, renamed and removed; null: none to keep.
     FolderListings* listings = nullptr;
+    unsigned next_hidden = 0;   // the number in the next hidden name tried
 };
 
 // Where the file named by a DOS path lies and what is there now. An existing

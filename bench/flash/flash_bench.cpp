@@ -107,9 +107,10 @@ const SignalHooks HOOKS{on_alarm, on_success, on_reset};
 // The operations answered from the script, with the machine's own signals.
 const MachineSignals MACHINE_SIGNALS{success_signal, alarm};
 
-OperationContext bench_context(OperationPrompts* prompts, int16_t mode) {
+OperationContext bench_context(const DriveTable& drives, OperationPrompts* prompts, int16_t mode) {
     OperationContext ctx;
     ctx.prompts = prompts;
+    ctx.drives = &drives;
     ctx.mode = mode;
     ctx.system_id = "X12";
     ctx.areas = discover_areas();   // the machine installed for this round
@@ -178,31 +179,31 @@ std::string machine_toml(const AreaKind& kind, uint32_t area_size) {
            (kind.whole_image ? "true" : "false") + "\nfile = \"bios.bin\"\n";
 }
 
-void save_to(const std::string& dos_path) {
+void save_to(const DriveTable& drives, const std::string& dos_path) {
     screens_script_reset();
     screens_script().area_answers = {0};
     screens_script().save_answers = {{SCREEN_ACCEPT, dos_path}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "bench"}};
     ScriptedPrompts prompts(MACHINE_SIGNALS);
-    save_area(bench_context(&prompts, MODE_INTERACTIVE));
+    save_area(bench_context(drives, &prompts, MODE_INTERACTIVE));
     if (!screen_messages().empty()) die("save: " + screen_messages()[0]);
 }
 
-void verify_from(const std::string& dos_path) {
+void verify_from(const DriveTable& drives, const std::string& dos_path) {
     screens_script_reset();
     screens_script().area_answers = {0};
     screens_script().open_answers = {{SCREEN_ACCEPT, dos_path}};
     ScriptedPrompts prompts(MACHINE_SIGNALS);
-    verify_area(bench_context(&prompts, MODE_INTERACTIVE));
+    verify_area(bench_context(drives, &prompts, MODE_INTERACTIVE));
     auto m = screen_messages();
     if (m.size() != 1 || m[0].find("PASSED") == std::string::npos) die("verify did not pass");
 }
 
-void update_once() {
+void update_once(const DriveTable& drives) {
     const int before = g_successes;
     screens_script_reset();
     ScriptedPrompts prompts(MACHINE_SIGNALS, MODE_AUTOMATIC);
-    automatic_update(bench_context(&prompts, MODE_AUTOMATIC));
+    automatic_update(bench_context(drives, &prompts, MODE_AUTOMATIC));
     if (g_successes != before + 1) die("update did not signal success");
 }
 
@@ -245,8 +246,9 @@ void measure(const AreaKind& kind, uint32_t area_size, const std::string& root, 
     std::string error;
     if (!machine_open(machine_dir, machine, error)) die(error);
     machine_install(machine);
-    drives_reset();
-    drives_map('C', c_dir);
+    DriveTable drives;
+    drives_reset(drives);
+    drives_map(drives, 'C', c_dir);
     if (discover_areas().count != 1) die("areas");
     auto fresh_copy_dir = [&] { fs::remove_all(copy_dir); };
 
@@ -256,7 +258,7 @@ void measure(const AreaKind& kind, uint32_t area_size, const std::string& root, 
         fs::remove_all(save_dir);
         fs::create_directories(save_dir);
     };
-    save->op_s = seconds_of([&] { save_to(saved_dos); }, rounds, fresh_save_dir);
+    save->op_s = seconds_of([&] { save_to(drives, saved_dos); }, rounds, fresh_save_dir);
     const std::vector<std::string> saved = chain_paths(save_dir, FIRST_NAME, area_size);
     // sync is given the copies, so that it flushes the same bytes the save
     // flushes and not whatever else the machine has in its caches.
@@ -270,17 +272,17 @@ void measure(const AreaKind& kind, uint32_t area_size, const std::string& root, 
         rounds, fresh_copy_dir);
 
     // Verify: the 256 files against the area; cmp of the area and the files' data.
-    verify->op_s = seconds_of([&] { verify_from(saved_dos); }, rounds);
+    verify->op_s = seconds_of([&] { verify_from(drives, saved_dos); }, rounds);
     concatenate(saved, root + "/files.all", FLASH_HEADER_SIZE);
     const std::string flash_file = machine_area_path(machine, 0);
     verify->tool_s = seconds_of([&] { run_tool({"cmp", flash_file, root + "/files.all"}); }, rounds);
 
     // Automatic update from the same area saved to A: first: the area is erased
     // and programmed back to the same bytes, which the verify after it confirms.
-    save_to(std::string("A:\\") + RECOVERY_NAME);
+    save_to(drives, std::string("A:\\") + RECOVERY_NAME);
     chain_paths(a_dir, RECOVERY_NAME, area_size);
-    update->op_s = seconds_of(update_once, rounds);
-    verify_from(saved_dos);
+    update->op_s = seconds_of([&] { update_once(drives); }, rounds);
+    verify_from(drives, saved_dos);
     update->tool_s = seconds_of([&] { run_tool({"cp", "-r", a_dir, copy_dir}); }, rounds, fresh_copy_dir);
 
     machine_close(machine);
@@ -431,10 +433,11 @@ void flashrom_rows(const std::string& root, int rounds) {
     // A 16 MB save: the whole chip as one area, 256 files.
     const std::string save_dir = root + "/chip-save";
     make_chip_machine(save_dir, 0, CHIP_SIZE, true);
-    drives_reset();
-    drives_map('C', root);
+    DriveTable drives;
+    drives_reset(drives);
+    drives_map(drives, 'C', root);
     const Timing save = measure_flashrom(
-        save_dir, rounds, [] { save_to("C:\\chip-save\\S\\CHIP.BIO"); },
+        save_dir, rounds, [&] { save_to(drives, "C:\\chip-save\\S\\CHIP.BIO"); },
         [&] {
             fs::remove_all(save_dir + "/S");
             fs::create_directories(save_dir + "/S");
@@ -444,15 +447,15 @@ void flashrom_rows(const std::string& root, int rounds) {
     // The unattended update of a 128 KB area from A:, the area saved there first.
     const std::string update_dir = root + "/chip-update";
     make_chip_machine(update_dir, 0x20000, REGION_AREA, true);
-    drives_reset();
-    drives_map('A', update_dir + "/A");
-    timed_on_chip(update_dir, [] { save_to(std::string("A:\\") + RECOVERY_NAME); });
+    drives_reset(drives);
+    drives_map(drives, 'A', update_dir + "/A");
+    timed_on_chip(update_dir, [&] { save_to(drives, std::string("A:\\") + RECOVERY_NAME); });
     std::vector<uint8_t> region(REGION_AREA);
     std::ifstream(update_dir + "/chip.bin", std::ios::binary)
         .seekg(0x20000)
         .read(reinterpret_cast<char*>(region.data()), REGION_AREA);
     const Timing update = measure_flashrom(
-        update_dir, rounds, [] { update_once(); }, [] {},
+        update_dir, rounds, [&] { update_once(drives); }, [] {},
         [&] {
             std::ofstream(update_dir + "/flashrom-write.bin", std::ios::binary)
                 .write(reinterpret_cast<const char*>(region.data()), REGION_AREA);

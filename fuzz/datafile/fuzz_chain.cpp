@@ -1,7 +1,7 @@
 // libFuzzer target: the FLASH Data File header check and chain loader over a
 // folder of up to four files made from each input (layout in chain_input.h). The
 // folder lives under /dev/shm (else $TMPDIR) for the life of the process and is
-// mapped as drive D:. Any broken rule of the readers traps.
+// drive D: of each run. Any broken rule of the readers traps.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "chain_input.h"
-#include "datafile/drive_table.h"
 
 namespace {
 
@@ -43,8 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_folder.empty()) {
         g_folder = make_folder();
         std::atexit(remove_folder);
-        drives_reset();
-        if (!drives_map('D', g_folder)) std::abort();
     }
     std::string problem = run_chain_input(data, size, g_folder);
     if (!problem.empty()) {

@@ -103,25 +103,27 @@ bool open_machine(const CommandLine& cmd, MachineLock& lock, RunMachine& machine
     return true;
 }
 
-bool set_up_drives(const ProgramState& st, const CommandLine& cmd) {
-    drives_reset();
+// The run's drive table: the defaults, the --drive mappings, then the start
+// directory from the host.
+bool set_up_drives(const ProgramState& st, const CommandLine& cmd, DriveTable& drives) {
+    drives_reset(drives);
     for (const auto& [letter, folder] : cmd.drives) {
-        if (!drives_map(letter, folder)) {
+        if (!drives_map(drives, letter, folder)) {
             std::printf("%s: --drive=%c:%s cannot be mapped\n", st.program_name,
                         letter, folder.c_str());
             return false;
         }
     }
-    drives_enter_host_cwd();
+    drives_enter_host_cwd(drives);
     return true;
 }
 
 // The drive of the saved directory becomes current again, then the directory.
-bool restore_directory(const std::string& saved) {
+bool restore_directory(DriveTable& drives, const std::string& saved) {
     if (saved.empty()) return false;
-    dos_set_current_drive(char(std::toupper(static_cast<unsigned char>(saved[0]))));
+    dos_set_current_drive(drives, char(std::toupper(static_cast<unsigned char>(saved[0]))));
     DosError err = DosError::NONE;
-    return dos_set_current_dir(saved, &err);
+    return dos_set_current_dir(drives, saved, &err);
 }
 
 // The machine's signals and what the program does to the process, as the
@@ -141,9 +143,11 @@ const SignalHooks SCRIPT_SIGNAL_HOOKS{
 // start-up check learned.
 // run is what the updates of this run keep for each other.
 OperationContext operation_context(const ProgramState& st, const AreaTable& areas,
-                                   OperationPrompts* prompts, int16_t mode, RunRecord* run) {
+                                   const DriveTable& drives, OperationPrompts* prompts,
+                                   int16_t mode, RunRecord* run) {
     OperationContext ctx;
     ctx.prompts = prompts;
+    ctx.drives = &drives;
     ctx.run = run;
     ctx.mode = mode;
     ctx.force = st.force;
@@ -184,24 +188,24 @@ void main_menu_loop(const OperationContext& ctx, ScreenFrame& screen) {
 }
 
 // Splash, user interface, MAIN MENU loop, then the start directory back.
-int run_interactive(ProgramState& st, const AreaTable& areas) {
-    st.saved_directory = dos_get_current_dir();
+int run_interactive(ProgramState& st, const AreaTable& areas, DriveTable& drives) {
+    st.saved_directory = dos_get_current_dir(drives);
     splash_screen(st.display_options);
     ScreenFrame screen;
     if (!ui_start(screen, st.display_options)) {
         std::printf("%s: the terminal cannot show the screens (no usable text mode)\n",
                     st.program_name);
-        restore_directory(st.saved_directory);
+        restore_directory(drives, st.saved_directory);
         return EXIT_REFUSED;
     }
     // While the flash works (an erase takes seconds) the screen stays alive.
-    ScreenPrompts prompts(MACHINE_SIGNALS);
+    ScreenPrompts prompts(MACHINE_SIGNALS, drives);
     machine_set_wait_hook([](void* p) { static_cast<ScreenPrompts*>(p)->wait_pump(0, 0); }, &prompts);
     RunRecord run;
-    main_menu_loop(operation_context(st, areas, &prompts, MODE_INTERACTIVE, &run), screen);
+    main_menu_loop(operation_context(st, areas, drives, &prompts, MODE_INTERACTIVE, &run), screen);
     machine_set_wait_hook(nullptr, nullptr);
     ui_stop(screen);
-    return restore_directory(st.saved_directory) ? EXIT_OK : EXIT_DIRECTORY_LOST;
+    return restore_directory(drives, st.saved_directory) ? EXIT_OK : EXIT_DIRECTORY_LOST;
 }
 
 }  // namespace
@@ -230,12 +234,13 @@ int romwright_main(int argc, char** argv) {
     // Held for the whole run, whichever way it ends.
     MachineLock lock;
     RunMachine machine;
+    DriveTable drives;
     uint16_t automatic_request = 0;
     bool accepted = false;
     AreaTable areas{};
     {
         StartOutputToStderr start_output(script);
-        if (open_machine(cmd, lock, machine) && set_up_drives(st, cmd)) {
+        if (open_machine(cmd, lock, machine) && set_up_drives(st, cmd, drives)) {
             accepted = startup_check(st, &automatic_request);
             areas = discover_areas();
         }
@@ -245,13 +250,13 @@ int romwright_main(int argc, char** argv) {
         return EXIT_REFUSED;
     }
     if (script)
-        return script_run(cmd.script, operation_context(st, areas, nullptr, MODE_INTERACTIVE, nullptr),
+        return script_run(cmd.script, operation_context(st, areas, drives, nullptr, MODE_INTERACTIVE, nullptr),
                           report_areas(), automatic_request != 0);
 
     if (automatic_request != 0) {
         AutomaticPrompts prompts(MACHINE_SIGNALS);
         RunRecord run;
-        automatic_update(operation_context(st, areas, &prompts, MODE_AUTOMATIC, &run));
+        automatic_update(operation_context(st, areas, drives, &prompts, MODE_AUTOMATIC, &run));
         return EXIT_OK;
     }
 
@@ -265,5 +270,5 @@ int romwright_main(int argc, char** argv) {
                     "/dev/tty cannot be opened\n", st.program_name);
         return EXIT_REFUSED;
     }
-    return run_interactive(st, areas);
+    return run_interactive(st, areas, drives);
 }

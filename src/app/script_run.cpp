@@ -140,7 +140,8 @@ int16_t script_area_index(const ReportedAreas& reported, const std::string& area
     return -1;
 }
 
-bool script_dos_path(const std::string& path, std::string* dos, std::string* problem) {
+bool script_dos_path(const DriveTable& drives, const std::string& path, std::string* dos,
+                     std::string* problem) {
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
         *dos = path;
         return true;
@@ -148,7 +149,7 @@ bool script_dos_path(const std::string& path, std::string* dos, std::string* pro
     std::error_code ec;
     const fs::path full = fs::absolute(fs::path(path), ec).lexically_normal();
     const fs::path folder = fs::weakly_canonical(full.parent_path(), ec);
-    const std::string c_folder = drive_folder('C');
+    const std::string c_folder = drive_folder(drives, 'C');
     const fs::path root = c_folder.empty() ? fs::path() : fs::weakly_canonical(c_folder, ec);
     std::string below;
     bool inside = !root.empty();
@@ -203,7 +204,7 @@ int script_run(const ScriptRequest& req, OperationContext ctx, const ReportedAre
     ScriptAnswers answers;
     std::string problem;
     answers.area_index = script_area_index(reported, req.area, &problem);
-    if (answers.area_index < 0 || !script_dos_path(req.path, &answers.path, &problem)) {
+    if (answers.area_index < 0 || !script_dos_path(*ctx.drives, req.path, &answers.path, &problem)) {
         std::fprintf(stderr, "%s\n", message_prefixed(BOX_ERROR, problem.c_str()).c_str());
         if (req.json)
             print_result(operation->name, "null", {}, NOT_STARTED, SCRIPT_REFUSED, problem);

@@ -7,6 +7,7 @@
 
 #include "app/script_options.h"
 #include "bios/area_table.h"
+#include "datafile/drive_table.h"
 #include "operations/operation_context.h"
 #include "operations/operation_outcome.h"
 
@@ -30,7 +31,8 @@ int16_t script_area_index(const ReportedAreas& reported, const std::string& area
 // The DOS path of PATH: with a drive letter it is taken as it is; any other is a
 // host path (relative to the working directory) made into a path on C:. False
 // with *problem set when the host path lies outside C:'s folder.
-bool script_dos_path(const std::string& path, std::string* dos, std::string* problem);
+bool script_dos_path(const DriveTable& drives, const std::string& path, std::string* dos,
+                     std::string* problem);
 
 // --list: one line per reported area, or one JSON document. Status 0.
 int script_list(const ReportedAreas& reported, bool json);

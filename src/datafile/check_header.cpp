@@ -7,8 +7,9 @@
 #include "datafile/dos_files.h"
 #include "datafile/flash_file_format.h"
 
-bool check_header(const FlashFileHeader& header, const std::string& path, const AreaRecord& area,
-                  bool must_be_first, DataFileMessage* refusal, OpenChain* chain) {
+bool check_header(const DriveTable& drives, const FlashFileHeader& header, const std::string& path,
+                  const AreaRecord& area, bool must_be_first, DataFileMessage* refusal,
+                  OpenChain* chain) {
     auto fail = [&](DataFileMessage m) {
         if (chain) open_chain_clear(chain);
         *refusal = m;
@@ -31,7 +32,7 @@ bool check_header(const FlashFileHeader& header, const std::string& path, const 
     for (;;) {
         std::string next;
         if (!chain_walk_next(&walk, member, &next)) return fail(DFM_CHAIN_FILE_INVALID);
-        DosFile file = dos_open_read(next, nullptr);
+        DosFile file = dos_open_read(drives, next, nullptr);
         if (!file) return fail(DFM_CHAIN_FILE_MISSING);
         const size_t header_bytes = read_header(file, &member);
         if (chain) {

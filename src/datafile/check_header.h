@@ -7,6 +7,7 @@
 
 #include "bios/area_table.h"
 #include "datafile/datafile_messages.h"
+#include "datafile/drive_table.h"
 #include "datafile/open_chain.h"
 #include "records/flash_file_header.h"
 
@@ -26,7 +27,7 @@
 // chain-file-invalid message, so that a damaged chain can neither loop nor reach
 // outside its directory.
 //
-// Returns true when accepted; otherwise *refusal says why (nothing is shown: the
+// Every file is found through drives. Returns true when accepted; otherwise *refusal says why (nothing is shown: the
 // caller tells it). Without a chain every file it opens is closed again.
 //
 // With a chain (one per operation), a walk records every member it opens there,
@@ -34,5 +35,6 @@
 // empty. When path is already part of a complete walk in the chain, the rest of
 // the chain is not walked again: the header's own tests run, and it is accepted
 // as the walk would accept it.
-bool check_header(const FlashFileHeader& header, const std::string& path, const AreaRecord& area,
-                  bool must_be_first, DataFileMessage* refusal, OpenChain* chain = nullptr);
+bool check_header(const DriveTable& drives, const FlashFileHeader& header, const std::string& path,
+                  const AreaRecord& area, bool must_be_first, DataFileMessage* refusal,
+                  OpenChain* chain = nullptr);

@@ -99,9 +99,9 @@ DosFile::~DosFile() {
     if (fd >= 0) ::close(fd);
 }
 
-DosFile dos_open_read(const std::string& path, DosError* err) {
+DosFile dos_open_read(const DriveTable& drives, const std::string& path, DosError* err) {
     HostLocation loc;
-    if (!dos_resolve(path, &loc, err)) return DosFile();
+    if (!dos_resolve(drives, path, &loc, err)) return DosFile();
     if (!loc.exists) {
         dos_set_error(err, DosError::FILE_NOT_FOUND);
         return DosFile();
@@ -113,15 +113,15 @@ DosFile dos_open_read(const std::string& path, DosError* err) {
     return open_regular(loc.host, O_RDONLY, err);
 }
 
-DosFile dos_create(const std::string& path, DosError* err) {
+DosFile dos_create(const DriveTable& drives, const std::string& path, DosError* err) {
     HostLocation loc;
-    if (!dos_resolve(path, &loc, err)) return DosFile();
+    if (!dos_resolve(drives, path, &loc, err)) return DosFile();
     if (loc.names.empty() || loc.is_directory) {
         dos_set_error(err, DosError::ACCESS_DENIED);
         return DosFile();
     }
     DosFile file = open_regular(loc.host, O_RDWR | O_CREAT | O_TRUNC, err);
-    if (file && !loc.exists) folder_listing_add(loc.folder, loc.names.back());
+    if (file && !loc.exists) folder_listing_add(drives.listings, loc.folder, loc.names.back());
     return file;
 }
 
@@ -194,9 +194,10 @@ std::string dos_directory_of(const std::string& path) {
     return {};
 }
 
-bool dos_full_path(const std::string& path, std::string* out, DosError* err) {
+bool dos_full_path(const DriveTable& drives, const std::string& path, std::string* out,
+                   DosError* err) {
     DosLocation loc;
-    if (!dos_parse_path(path, &loc, err)) return false;
+    if (!dos_parse_path(drives, path, &loc, err)) return false;
     std::string full = dos_form(loc.drive, loc.names);
     if (full.size() > DOS_PATH_MAX) {
         dos_set_error(err, DosError::NAME_TOO_LONG);
@@ -207,19 +208,19 @@ bool dos_full_path(const std::string& path, std::string* out, DosError* err) {
     return true;
 }
 
-std::string dos_to_host(const std::string& path, DosError* err) {
+std::string dos_to_host(const DriveTable& drives, const std::string& path, DosError* err) {
     HostLocation loc;
-    if (!dos_resolve(path, &loc, err)) return {};
+    if (!dos_resolve(drives, path, &loc, err)) return {};
     dos_set_error(err, DosError::NONE);
     return loc.host;
 }
 
-bool dos_free_space(char drive, uint64_t* bytes, DosError* err) {
-    if (!drive_mapped(drive)) {
+bool dos_free_space(const DriveTable& drives, char drive, uint64_t* bytes, DosError* err) {
+    if (!drive_mapped(drives, drive)) {
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;
     }
-    std::string folder = drive_folder(drive);
+    std::string folder = drive_folder(drives, drive);
     struct stat st{};
     struct statvfs vfs{};
     if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
@@ -232,36 +233,37 @@ bool dos_free_space(char drive, uint64_t* bytes, DosError* err) {
     return true;
 }
 
-bool dos_drive_ready(char drive) {
-    if (!drive_mapped(drive)) return false;
-    std::string folder = drive_folder(drive);
+bool dos_drive_ready(const DriveTable& drives, char drive) {
+    if (!drive_mapped(drives, drive)) return false;
+    std::string folder = drive_folder(drives, drive);
     struct stat st{};
     return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-char dos_get_current_drive() { return drives_current(); }
+char dos_get_current_drive(const DriveTable& drives) { return drives_current(drives); }
 
-bool dos_set_current_drive(char drive) {
-    return drives_select(drive);
+bool dos_set_current_drive(DriveTable& drives, char drive) { return drives_select(drives, drive); }
+
+std::string dos_get_current_dir(const DriveTable& drives) {
+    return dos_get_current_dir(drives, dos_get_current_drive(drives));
 }
 
-std::string dos_get_current_dir() { return dos_get_current_dir(dos_get_current_drive()); }
-
-std::string dos_get_current_dir(char drive) {
+std::string dos_get_current_dir(const DriveTable& drives, char drive) {
     char up = char(std::toupper(static_cast<unsigned char>(drive)));
-    if (!drive_mapped(up)) return {};
-    return dos_form(up, drive_current_names(up));
+    if (!drive_mapped(drives, up)) return {};
+    return dos_form(up, drive_current_names(drives, up));
 }
 
-bool dos_set_current_dir(const std::string& path, DosError* err) {
+bool dos_set_current_dir(DriveTable& drives, const std::string& path, DosError* err) {
     DosLocation parsed;
     HostLocation loc;
-    if (!dos_parse_path(path, &parsed, err) || !dos_locate(parsed, &loc, err)) return false;
+    if (!dos_parse_path(drives, path, &parsed, err) || !dos_locate(drives, parsed, &loc, err))
+        return false;
     if (!loc.exists || !loc.is_directory) {
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;
     }
-    drive_set_current_names(parsed.drive, std::move(loc.names));
+    drive_set_current_names(drives, parsed.drive, std::move(loc.names));
     dos_set_error(err, DosError::NONE);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // DOS-path file access on the host file system: every file the program reads or
 // writes is named by a DOS path (drive letter, colon, backslashes, any case) and
-// reached through the drive table (drive_table.h). Names are found
+// reached through the drive table (drive_table.h) that the caller hands in. Names are found
 // case-insensitively, new files keep the case typed, and every path is bounded:
 // an over-long one is refused with NAME_TOO_LONG, never cut or overflowed.
 //
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct DriveTable;
 
 enum class DosError {
     NONE,
@@ -58,12 +60,12 @@ DosError dos_write_error(int e);
 
 // Opens an existing file for reading. On failure the result is not open and *err
 // (when given) says why.
-DosFile dos_open_read(const std::string& path, DosError* err);
+DosFile dos_open_read(const DriveTable& drives, const std::string& path, DosError* err);
 
 // Creates a file for reading and writing, or empties it when it exists (found
 // case-insensitively and reused under its own name). A new file is created under
 // the name as typed. The directories on the way must exist.
-DosFile dos_create(const std::string& path, DosError* err);
+DosFile dos_create(const DriveTable& drives, const std::string& path, DosError* err);
 
 // Reads up to n bytes; fewer only at end of file (or on a read error, which *err
 // reports when given). Returns the number of bytes read.
@@ -89,31 +91,33 @@ std::string dos_directory_of(const std::string& path);
 // names joined by "\" ("." and ".." applied, relative paths taken from the
 // drive's current directory). Names keep the case typed. False (with *err) on a
 // malformed, unmapped or over-long path; the path need not exist.
-bool dos_full_path(const std::string& path, std::string* out, DosError* err);
+bool dos_full_path(const DriveTable& drives, const std::string& path, std::string* out,
+                   DosError* err);
 
 // The host path of a DOS path: existing names are found case-insensitively and
 // given in their host spelling, names that do not exist (at most the last) keep
 // the case typed. Empty on failure (*err says why, when given).
-std::string dos_to_host(const std::string& path, DosError* err = nullptr);
+std::string dos_to_host(const DriveTable& drives, const std::string& path,
+                        DosError* err = nullptr);
 
 // Bytes free on the drive (letter in any case) for an unprivileged writer, from
 // the host file system of the drive's folder. False with NOT_READY when the
 // folder is missing, PATH_NOT_FOUND when the letter is not mapped.
-bool dos_free_space(char drive, uint64_t* bytes, DosError* err);
+bool dos_free_space(const DriveTable& drives, char drive, uint64_t* bytes, DosError* err);
 
 // True when the drive is mapped and its folder exists (the readiness test of the
 // file dialogs).
-bool dos_drive_ready(char drive);
+bool dos_drive_ready(const DriveTable& drives, char drive);
 
 // Current drive and directories. Every drive has its own current directory, as
 // under DOS; nothing here changes the host process's working directory.
-char dos_get_current_drive();                        // 'C'
-bool dos_set_current_drive(char drive);              // false when the letter is not mapped
-std::string dos_get_current_dir();                   // "C:\home\me\fw", "A:\" at a root
-std::string dos_get_current_dir(char drive);         // the current directory of that drive
+char dos_get_current_drive(const DriveTable& drives);             // 'C'
+bool dos_set_current_drive(DriveTable& drives, char drive);       // false when not mapped
+std::string dos_get_current_dir(const DriveTable& drives);        // "C:\home\me\fw", "A:\"
+std::string dos_get_current_dir(const DriveTable& drives, char drive);   // that drive's
 // Makes the directory current on its drive (the path's drive, else the current
 // drive); does not select the drive, as DOS's change-directory does not.
-bool dos_set_current_dir(const std::string& path, DosError* err);
+bool dos_set_current_dir(DriveTable& drives, const std::string& path, DosError* err);
 
 // Find first / find next over one directory.
 //
@@ -157,8 +161,8 @@ struct DosFind {
 // Starts a search of pattern (a DOS path whose last name may hold wildcards).
 // False when nothing matches (*err FILE_NOT_FOUND) or the directory cannot be
 // read (its error).
-bool dos_find_first(const std::string& pattern, uint8_t attributes, DosFind* find,
-                    DosFindEntry* out, DosError* err);
+bool dos_find_first(const DriveTable& drives, const std::string& pattern, uint8_t attributes,
+                    DosFind* find, DosFindEntry* out, DosError* err);
 // The next entry; false at the end.
 bool dos_find_next(DosFind* find, DosFindEntry* out);
 

@@ -82,14 +82,15 @@ bool dos_wildcard_match(const std::string& pattern, const std::string& name) {
     return glob(pattern, name);
 }
 
-bool dos_find_first(const std::string& pattern, uint8_t attributes, DosFind* find,
-                    DosFindEntry* out, DosError* err) {
+bool dos_find_first(const DriveTable& drives, const std::string& pattern, uint8_t attributes,
+                    DosFind* find, DosFindEntry* out, DosError* err) {
     *find = DosFind{};
     std::string dir = dos_directory_of(pattern);
     std::string name = pattern.substr(dir.size());
     DosLocation parsed;
     HostLocation loc;
-    if (!dos_parse_path(dir + ".", &parsed, err) || !dos_locate(parsed, &loc, err)) return false;
+    if (!dos_parse_path(drives, dir + ".", &parsed, err) || !dos_locate(drives, parsed, &loc, err))
+        return false;
     if (!loc.exists || !loc.is_directory) {
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;

@@ -26,7 +26,7 @@ std::string host_join(const std::string& folder, const std::string& name) {
 // The entry of folder whose name equals name ignoring ASCII case: the exact name
 // when it exists, else the first such entry in byte order (so that the choice
 // does not depend on the order the host lists them in).
-bool find_entry(const std::string& folder, const std::string& name, std::string* found,
+bool find_entry(FolderListings& listings, const std::string& folder, const std::string& name, std::string* found,
                 struct stat* st) {
     std::string exact = host_join(folder, name);
     if (stat(exact.c_str(), st) == 0) {
@@ -34,7 +34,7 @@ bool find_entry(const std::string& folder, const std::string& name, std::string*
         return true;
     }
     std::string best;
-    if (folder_listing_find(folder, name, &best) != ListingResult::FOUND) return false;
+    if (folder_listing_find(listings, folder, name, &best) != ListingResult::FOUND) return false;
     if (stat(host_join(folder, best).c_str(), st) != 0) return false;
     *found = best;
     return true;
@@ -52,7 +52,8 @@ bool dos_name_equal(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool dos_parse_path(const std::string& path, DosLocation* out, DosError* err) {
+bool dos_parse_path(const DriveTable& drives, const std::string& path, DosLocation* out,
+                    DosError* err) {
     if (path.empty()) {
         dos_set_error(err, DosError::BAD_NAME);
         return false;
@@ -75,14 +76,14 @@ bool dos_parse_path(const std::string& path, DosLocation* out, DosError* err) {
     } else if (path[0] == '/') {
         loc.drive = 'C';   // a host path typed as it is: on C:
     } else {
-        loc.drive = drives_current();
+        loc.drive = drives_current(drives);
     }
-    if (!drive_mapped(loc.drive)) {
+    if (!drive_mapped(drives, loc.drive)) {
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;
     }
     if (pos >= path.size() || !is_separator(path[pos]))
-        loc.names = drive_current_names(loc.drive);
+        loc.names = drive_current_names(drives, loc.drive);
 
     while (pos < path.size()) {
         while (pos < path.size() && is_separator(path[pos])) ++pos;
@@ -114,9 +115,10 @@ bool dos_parse_path(const std::string& path, DosLocation* out, DosError* err) {
     return true;
 }
 
-bool dos_locate(const DosLocation& loc, HostLocation* out, DosError* err) {
-    std::string folder = drive_folder(loc.drive);
-    if (!drive_mapped(loc.drive)) {
+bool dos_locate(const DriveTable& drives, const DosLocation& loc, HostLocation* out,
+                DosError* err) {
+    std::string folder = drive_folder(drives, loc.drive);
+    if (!drive_mapped(drives, loc.drive)) {
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;
     }
@@ -140,7 +142,7 @@ bool dos_locate(const DosLocation& loc, HostLocation* out, DosError* err) {
         std::string found;
         struct stat entry{};
         errno = 0;
-        if (!find_entry(result.host, name, &found, &entry)) {
+        if (!find_entry(drives.listings, result.host, name, &found, &entry)) {
             if (!last) {
                 dos_set_error(err, errno == EACCES ? DosError::ACCESS_DENIED
                                                    : DosError::PATH_NOT_FOUND);
@@ -166,7 +168,8 @@ bool dos_locate(const DosLocation& loc, HostLocation* out, DosError* err) {
     return true;
 }
 
-bool dos_resolve(const std::string& path, HostLocation* out, DosError* err) {
+bool dos_resolve(const DriveTable& drives, const std::string& path, HostLocation* out,
+                 DosError* err) {
     DosLocation loc;
-    return dos_parse_path(path, &loc, err) && dos_locate(loc, out, err);
+    return dos_parse_path(drives, path, &loc, err) && dos_locate(drives, loc, out, err);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafile/dos_files.h"
+#include "datafile/drive_table.h"
 
 // A parsed DOS path: the drive and the names below its root.
 struct DosLocation {
@@ -14,10 +15,14 @@ struct DosLocation {
     std::vector<std::string> names;
 };
 
+// Parsing and the walk go through the drive table given: its letters, its
+// current directories and its held folder listings.
+//
 // A path starting with "L:" is on that drive; one starting with '/' is on C:
 // (a host path as typed); any other is on the current drive. Without a leading
 // '\' or '/' after the drive the names continue the drive's current directory.
-bool dos_parse_path(const std::string& path, DosLocation* out, DosError* err);
+bool dos_parse_path(const DriveTable& drives, const std::string& path, DosLocation* out,
+                    DosError* err);
 
 // Where a parsed path lies on the host. Every name but the last must exist as a
 // directory; the last may be missing (exists false, its name kept as typed).
@@ -29,10 +34,12 @@ struct HostLocation {
     bool is_directory = false;
     bool is_regular = false;
 };
-bool dos_locate(const DosLocation& loc, HostLocation* out, DosError* err);
+bool dos_locate(const DriveTable& drives, const DosLocation& loc, HostLocation* out,
+                DosError* err);
 
 // Both steps together.
-bool dos_resolve(const std::string& path, HostLocation* out, DosError* err);
+bool dos_resolve(const DriveTable& drives, const std::string& path, HostLocation* out,
+                 DosError* err);
 
 // ASCII case-insensitive equality of two names.
 bool dos_name_equal(const std::string& a, const std::string& b);

@@ -14,22 +14,6 @@
 
 namespace {
 
-DriveTable default_table() {
-    DriveTable t;
-    DriveEntry& c = t.drives['C' - 'A'];
-    c.mapped = true;
-    c.folder = std::string(1, '/');   // (a plain "/" trips a false GCC 12 -Wrestrict warning)
-    DriveEntry& a = t.drives[0];
-    a.mapped = true;
-    a.machine_diskette = true;
-    return t;
-}
-
-// The one drive table of the process. Every DOS path the program names is
-// resolved through it, from every layer that opens a file, so it stays here
-// behind the functions of this file instead of travelling with each call.
-DriveTable g_table = default_table();
-
 int drive_index(char letter) {
     int up = std::toupper(static_cast<unsigned char>(letter));
     return (up >= 'A' && up <= 'Z') ? up - 'A' : -1;
@@ -96,36 +80,47 @@ bool names_below(const std::string& folder, const std::string& path,
 
 }  // namespace
 
-void drives_reset() {
-    g_table = default_table();
-    drives_enter_host_cwd();
+DriveTable drives_default() {
+    DriveTable t;
+    DriveEntry& c = t.drives['C' - 'A'];
+    c.mapped = true;
+    c.folder = std::string(1, '/');   // (a plain "/" trips a false GCC 12 -Wrestrict warning)
+    DriveEntry& a = t.drives[0];
+    a.mapped = true;
+    a.machine_diskette = true;
+    return t;
 }
 
-char drives_current() { return g_table.current_drive; }
+void drives_reset(DriveTable& table) {
+    table = drives_default();
+    drives_enter_host_cwd(table);
+}
 
-bool drives_select(char letter) {
+char drives_current(const DriveTable& table) { return table.current_drive; }
+
+bool drives_select(DriveTable& table, char letter) {
     int i = drive_index(letter);
-    if (i < 0 || !g_table.drives[i].mapped) return false;
-    g_table.current_drive = char('A' + i);
+    if (i < 0 || !table.drives[i].mapped) return false;
+    table.current_drive = char('A' + i);
     return true;
 }
 
-std::vector<std::string> drive_current_names(char letter) {
+std::vector<std::string> drive_current_names(const DriveTable& table, char letter) {
     int i = drive_index(letter);
-    return i < 0 ? std::vector<std::string>{} : g_table.drives[i].current;
+    return i < 0 ? std::vector<std::string>{} : table.drives[i].current;
 }
 
-void drive_set_current_names(char letter, std::vector<std::string> names) {
+void drive_set_current_names(DriveTable& table, char letter, std::vector<std::string> names) {
     int i = drive_index(letter);
-    if (i >= 0) g_table.drives[i].current = std::move(names);
+    if (i >= 0) table.drives[i].current = std::move(names);
 }
 
-bool drives_map(char letter, const std::string& folder) {
+bool drives_map(DriveTable& table, char letter, const std::string& folder) {
     int i = drive_index(letter);
     if (i < 0 || folder.empty() || folder.size() > HOST_PATH_MAX) return false;
     std::string tidy = tidy_folder(folder);
     if (tidy.empty() || tidy.size() > HOST_PATH_MAX) return false;
-    DriveEntry& d = g_table.drives[i];
+    DriveEntry& d = table.drives[i];
     d.mapped = true;
     d.machine_diskette = false;
     d.folder = tidy;
@@ -140,20 +135,20 @@ bool drive_option_parse(const std::string& value, char* letter, std::string* fol
     return true;
 }
 
-bool drives_parse_option(const std::string& value) {
+bool drives_parse_option(DriveTable& table, const std::string& value) {
     char letter = 0;
     std::string folder;
-    return drive_option_parse(value, &letter, &folder) && drives_map(letter, folder);
+    return drive_option_parse(value, &letter, &folder) && drives_map(table, letter, folder);
 }
 
-void drives_enter_host_cwd() {
+void drives_enter_host_cwd(DriveTable& table) {
     std::string cwd = host_cwd();
     int best = -1;
     size_t best_length = 0;
     std::vector<std::string> best_names;
     for (int i = 0; i < 26; ++i) {
-        if (!g_table.drives[i].mapped) continue;
-        std::string folder = drive_folder(char('A' + i));
+        if (!table.drives[i].mapped) continue;
+        std::string folder = drive_folder(table, char('A' + i));
         if (folder.empty()) continue;
         std::string real = real_folder(folder);
         std::vector<std::string> names;
@@ -165,27 +160,27 @@ void drives_enter_host_cwd() {
         }
     }
     if (best < 0) {
-        g_table.current_drive = 'C';
-        g_table.drives['C' - 'A'].current.clear();
+        table.current_drive = 'C';
+        table.drives['C' - 'A'].current.clear();
         return;
     }
-    g_table.current_drive = char('A' + best);
-    g_table.drives[best].current = std::move(best_names);
+    table.current_drive = char('A' + best);
+    table.drives[best].current = std::move(best_names);
 }
 
-std::string drive_folder(char letter) {
+std::string drive_folder(const DriveTable& table, char letter) {
     int i = drive_index(letter);
-    if (i < 0 || !g_table.drives[i].mapped) return {};
-    const DriveEntry& d = g_table.drives[i];
+    if (i < 0 || !table.drives[i].mapped) return {};
+    const DriveEntry& d = table.drives[i];
     if (!d.machine_diskette) return d.folder;
     std::string folder = machine_diskette_folder();
     if (folder.empty() || folder.size() > HOST_PATH_MAX) return {};
     return tidy_folder(folder);
 }
 
-bool drive_mapped(char letter) {
+bool drive_mapped(const DriveTable& table, char letter) {
     int i = drive_index(letter);
-    return i >= 0 && g_table.drives[i].mapped;
+    return i >= 0 && table.drives[i].mapped;
 }
 
 bool drive_removable(char letter) {

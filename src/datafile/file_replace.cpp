@@ -22,6 +22,14 @@ std::string join(const std::string& folder, const std::string& name) {
     return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
 }
 
+// The held listings follow each name made or removed (when there are any).
+void listing_add(FolderListings* listings, const std::string& folder, const std::string& name) {
+    if (listings) folder_listing_add(*listings, folder, name);
+}
+void listing_remove(FolderListings* listings, const std::string& folder, const std::string& name) {
+    if (listings) folder_listing_remove(*listings, folder, name);
+}
+
 int host_rename(RenameFunction rename, const std::string& folder, const std::string& from,
                 const std::string& to) {
     const std::string a = join(folder, from), b = join(folder, to);
@@ -30,19 +38,20 @@ int host_rename(RenameFunction rename, const std::string& folder, const std::str
 
 // Creates a new empty file under a hidden name of its own in folder ("." first,
 // so that the file lists do not show it while it exists) and returns its
-// descriptor; the name goes to *name.
-int create_hidden(const std::string& folder, const char* kind, std::string* name, DosError* err) {
-    static unsigned counter = 0;
+// descriptor; the name goes to *name. The set numbers the names it tries.
+int create_hidden(FileReplacement& set, const std::string& folder, const char* kind,
+                  std::string* name, DosError* err) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, ".romwright-%ld-%u.%s", long(getpid()), counter++, kind);
+        std::snprintf(buf, sizeof buf, ".romwright-%ld-%u.%s", long(getpid()), set.next_hidden++,
+                      kind);
         int fd;
         do {
             fd = open(join(folder, buf).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             *name = buf;
-            folder_listing_add(folder, *name);
+            listing_add(set.listings, folder, *name);
             return fd;
         }
         if (errno != EEXIST) {
@@ -54,19 +63,19 @@ int create_hidden(const std::string& folder, const char* kind, std::string* name
     return -1;
 }
 
-void remove_file(const std::string& folder, std::string* name) {
+void remove_file(FolderListings* listings, const std::string& folder, std::string* name) {
     if (name->empty()) return;
     unlink(join(folder, *name).c_str());
-    folder_listing_remove(folder, *name);
+    listing_remove(listings, folder, *name);
     name->clear();
 }
 
 // Moves f's old file from aside back under its own name.
-void put_back(RenameFunction rename, ReplacedFile& f) {
+void put_back(const FileReplacement& set, ReplacedFile& f) {
     if (!f.moved_aside) return;
-    if (host_rename(rename, f.folder, f.aside, f.name) == 0) {
-        folder_listing_remove(f.folder, f.aside);
-        folder_listing_add(f.folder, f.name);
+    if (host_rename(set.rename, f.folder, f.aside, f.name) == 0) {
+        listing_remove(set.listings, f.folder, f.aside);
+        listing_add(set.listings, f.folder, f.name);
         f.aside.clear();
         f.moved_aside = false;
     }
@@ -78,12 +87,12 @@ void roll_back(FileReplacement& set) {
         ReplacedFile& f = *it;
         if (f.in_place && !f.moved_aside) {
             unlink(join(f.folder, f.name).c_str());
-            folder_listing_remove(f.folder, f.name);
+            listing_remove(set.listings, f.folder, f.name);
         }
         f.in_place = false;
-        remove_file(f.folder, &f.temp);
-        put_back(set.rename, f);   // over the new file, where one is in place
-        if (!f.moved_aside) remove_file(f.folder, &f.aside);   // an unused placeholder
+        remove_file(set.listings, f.folder, &f.temp);
+        put_back(set, f);   // over the new file, where one is in place
+        if (!f.moved_aside) remove_file(set.listings, f.folder, &f.aside);   // an unused placeholder
     }
 }
 
@@ -110,9 +119,10 @@ std::vector<HostFileId> host_folder_file_ids(const std::string& folder) {
     return ids;
 }
 
-bool replace_locate(const std::string& dos_path, ReplacedFile* out, DosError* err) {
+bool replace_locate(const DriveTable& drives, const std::string& dos_path, ReplacedFile* out,
+                    DosError* err) {
     HostLocation loc;
-    if (!dos_resolve(dos_path, &loc, err)) return false;
+    if (!dos_resolve(drives, dos_path, &loc, err)) return false;
     if (loc.names.empty() || loc.is_directory) {
         dos_set_error(err, DosError::ACCESS_DENIED);
         return false;
@@ -151,7 +161,7 @@ bool replace_locate(const std::string& dos_path, ReplacedFile* out, DosError* er
 
 DosFile replace_create_temp(FileReplacement& set, size_t i, DosError* err) {
     ReplacedFile& f = set.files[i];
-    int fd = create_hidden(f.folder, "new", &f.temp, err);
+    int fd = create_hidden(set, f.folder, "new", &f.temp, err);
     if (fd < 0) return DosFile();
     if (f.existed) {
         // The new file takes the old one's rights and, where this process may
@@ -191,17 +201,17 @@ bool replace_commit(FileReplacement& set, DosError* err) {
     // file is ever replaced by the move.
     for (ReplacedFile& f : set.files) {
         if (!f.existed) continue;
-        int fd = create_hidden(f.folder, "old", &f.aside, err);
+        int fd = create_hidden(set, f.folder, "old", &f.aside, err);
         if (fd < 0) return fail(errno);
         close(fd);
         if (host_rename(set.rename, f.folder, f.name, f.aside) != 0) return fail(errno);
-        folder_listing_remove(f.folder, f.name);
+        listing_remove(set.listings, f.folder, f.name);
         f.moved_aside = true;
     }
     for (ReplacedFile& f : set.files) {
         if (host_rename(set.rename, f.folder, f.temp, f.name) != 0) return fail(errno);
-        folder_listing_remove(f.folder, f.temp);
-        folder_listing_add(f.folder, f.name);
+        listing_remove(set.listings, f.folder, f.temp);
+        listing_add(set.listings, f.folder, f.name);
         f.temp.clear();
         f.in_place = true;
     }
@@ -209,7 +219,7 @@ bool replace_commit(FileReplacement& set, DosError* err) {
     for (const ReplacedFile& f : set.files) folders.insert(f.folder);
     for (const std::string& folder : folders) sync_folder(folder);
     for (ReplacedFile& f : set.files) {
-        remove_file(f.folder, &f.aside);
+        remove_file(set.listings, f.folder, &f.aside);
         f.moved_aside = false;
     }
     dos_set_error(err, DosError::NONE);
@@ -217,6 +227,6 @@ bool replace_commit(FileReplacement& set, DosError* err) {
 }
 
 void replace_abandon(FileReplacement& set) {
-    for (ReplacedFile& f : set.files) remove_file(f.folder, &f.temp);
+    for (ReplacedFile& f : set.files) remove_file(set.listings, f.folder, &f.temp);
 }
 

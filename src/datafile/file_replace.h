@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datafile/dos_files.h"
+#include "datafile/drive_table.h"
 
 // Device and inode of a host file; a symbolic link stands for the file it leads to.
 struct HostFileId {
@@ -45,13 +46,18 @@ using RenameFunction = int (*)(const char* from, const char* to);
 struct FileReplacement {
     std::vector<ReplacedFile> files;
     RenameFunction rename = nullptr;   // what moves the files; null: the host's own
+    // The held folder listings of the drive table the paths were found through,
+    // kept right as files are made, renamed and removed; null: none to keep.
+    FolderListings* listings = nullptr;
+    unsigned next_hidden = 0;   // the number in the next hidden name tried
 };
 
 // Where the file named by a DOS path lies and what is there now. An existing
 // symbolic link is followed: the file it leads to is the one replaced. False,
 // with *err, when the path cannot be reached (the folders on the way, the drive)
 // or names a folder (ACCESS_DENIED).
-bool replace_locate(const std::string& dos_path, ReplacedFile* out, DosError* err);
+bool replace_locate(const DriveTable& drives, const std::string& dos_path, ReplacedFile* out,
+                    DosError* err);
 
 // Creates the temporary file of files[i] in its folder (a hidden name of its
 // own) for writing, with the old file's permission bits when there was one.

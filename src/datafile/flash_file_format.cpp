@@ -117,9 +117,9 @@ bool header_is_override(const FlashFileHeader& h) {
     return std::memcmp(h.bios_reserved, "OVERRIDE", 8) == 0;
 }
 
-bool flash_file_write(const std::string& path, const FlashFileHeader& h, const uint8_t* data,
-                      DosError* err) {
-    DosFile file = dos_create(path, err);
+bool flash_file_write(const DriveTable& drives, const std::string& path, const FlashFileHeader& h,
+                      const uint8_t* data, DosError* err) {
+    DosFile file = dos_create(drives, path, err);
     if (!file) return false;
     if (!dos_write(file, &h, FLASH_HEADER_SIZE, err)) return false;
     if (!dos_write(file, data, header_data_length(h), err)) return false;

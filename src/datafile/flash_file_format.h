@@ -69,10 +69,10 @@ size_t read_header(DosFile& file, FlashFileHeader* out);
 // True when the first eight bytes of the BIOS reserved string read "OVERRIDE".
 bool header_is_override(const FlashFileHeader& h);
 
-// Writes one FLASH Data File: creates (or empties) path and writes the 128 header
+// Writes one FLASH Data File: creates (or empties) path (on drives) and writes the 128 header
 // bytes and the header's data_length bytes of data, then closes it. All data_length
 // bytes are written, a partial last record too. False with *err on any failure
 // (a full disk or short write is DISK_FULL); a file already created is left as far
 // as it got.
-bool flash_file_write(const std::string& path, const FlashFileHeader& h, const uint8_t* data,
-                      DosError* err);
+bool flash_file_write(const DriveTable& drives, const std::string& path, const FlashFileHeader& h,
+                      const uint8_t* data, DosError* err);

@@ -58,9 +58,9 @@ void image_release(ImageBuffer* image) {
     image->data_bytes = 0;
 }
 
-bool load_image(const std::string& path, bool first_load, const AreaRecord& area,
-                ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain,
-                LoadAllocations* seam) {
+bool load_image(const DriveTable& drives, const std::string& path, bool first_load,
+                const AreaRecord& area, ImageBuffer* image, DataFileMessage* refusal,
+                OpenChain* chain, LoadAllocations* seam) {
     // Every failure leaves nothing behind: the caller may tell it with an alarm
     // that never returns.
     auto fail = [&](DataFileMessage m) {
@@ -84,12 +84,12 @@ bool load_image(const std::string& path, bool first_load, const AreaRecord& area
         file = std::move(held->file);
         *image->header() = held->header;
     } else {
-        file = dos_open_read(path, nullptr);
+        file = dos_open_read(drives, path, nullptr);
         if (!file) return fail(DFM_FILE_NOT_FOUND);
         read_header(file, image->header());
     }
 
-    if (!check_header(*image->header(), path, area, first_load, refusal, chain)) {
+    if (!check_header(drives, *image->header(), path, area, first_load, refusal, chain)) {
         image_release(image);
         return false;
     }
@@ -114,7 +114,7 @@ bool load_image(const std::string& path, bool first_load, const AreaRecord& area
     for (;;) {
         std::string next;
         if (!chain_walk_next(&walk, *previous, &next)) return fail(DFM_CHAIN_FILE_INVALID);
-        DosFile part = dos_open_read(next, nullptr);
+        DosFile part = dos_open_read(drives, next, nullptr);
         if (!part) return fail(DFM_CHAIN_FILE_MISSING);
         read_header(part, member);
         if (!header_identifier_ok(*member)) return fail(DFM_CHAIN_FILE_INVALID);

@@ -13,6 +13,7 @@
 
 #include "bios/area_table.h"
 #include "datafile/datafile_messages.h"
+#include "datafile/drive_table.h"
 #include "datafile/open_chain.h"
 #include "records/flash_file_header.h"
 
@@ -51,11 +52,11 @@ struct LoadAllocations {
 bool image_allocate(ImageBuffer* image, const AreaRecord& area, LoadAllocations* seam = nullptr);
 void image_release(ImageBuffer* image);
 
-// Reads path into the image buffer and validates it, in this order: on a first
-// load allocate the buffer (no memory message), open the file (file-not-found
-// message), read the header, check_header with must_be_first = first_load, read
-// the data and compare its whole-record count with data_length (invalid-length
-// message); for a whole-image area the following files of the chain are read
+// Reads path (found through drives) into the image buffer and validates it, in
+// this order: on a first load allocate the buffer (no memory message), open the
+// file (file-not-found message), read the header, check_header with
+// must_be_first = first_load, read the data and compare its whole-record count
+// with data_length (invalid-length message); for a whole-image area the following files of the chain are read
 // behind the data (chain-file-missing, chain-file-invalid, invalid-length).
 // A reload (first_load false) reads into the buffer *image already holds.
 //
@@ -69,6 +70,6 @@ void image_release(ImageBuffer* image);
 // of a member the chain holds takes that member's file and header instead of
 // opening the path again, and does not walk the rest of the chain again.
 // A seam, when given, may refuse the loader's allocations.
-bool load_image(const std::string& path, bool first_load, const AreaRecord& area,
-                ImageBuffer* image, DataFileMessage* refusal, OpenChain* chain = nullptr,
-                LoadAllocations* seam = nullptr);
+bool load_image(const DriveTable& drives, const std::string& path, bool first_load,
+                const AreaRecord& area, ImageBuffer* image, DataFileMessage* refusal,
+                OpenChain* chain = nullptr, LoadAllocations* seam = nullptr);

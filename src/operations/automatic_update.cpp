@@ -7,17 +7,17 @@
 #include "datafile/load_image.h"
 #include "operations/update.h"
 
-std::string recovery_file_name(const char* system_id) {
+std::string recovery_file_name(const DriveTable& drives, const char* system_id) {
     std::string name = std::string("A:\\BIOS") + system_id + ".REC";
     DosError err = DosError::NONE;
-    DosFile probe = dos_open_read(name, &err);
+    DosFile probe = dos_open_read(drives, name, &err);
     if (probe) return name;
     return "A:\\BIOS.REC";
 }
 
 void automatic_update(const OperationContext& ctx) {
     const AreaRecord& area = ctx.areas.areas[0];
-    const std::string path = recovery_file_name(ctx.system_id.c_str());
+    const std::string path = recovery_file_name(*ctx.drives, ctx.system_id.c_str());
     ImageBuffer image;
     OpenChain chain;
     if (!load_update_image(ctx, path, area, false, &image, &chain)) return;

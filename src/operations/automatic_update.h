@@ -8,7 +8,7 @@
 #include "operations/operation_context.h"
 
 // "A:\BIOS" + system ID + ".REC" when it can be opened, else "A:\BIOS.REC".
-std::string recovery_file_name(const char* system_id);
+std::string recovery_file_name(const DriveTable& drives, const char* system_id);
 
 // Loads the recovery file for area index 0 (an all-zero record when the table is
 // empty) and runs the programming road of the update; ctx is in automatic mode,

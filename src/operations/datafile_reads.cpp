@@ -18,7 +18,7 @@ bool op_check_header(const OperationContext& ctx, const FlashFileHeader& header,
                      const std::string& path, const AreaRecord& area, bool wait_open,
                      bool must_be_first, OpenChain* chain) {
     DataFileMessage refusal = DFM_NOT_FLASH_FILE;
-    if (!check_header(header, path, area, must_be_first, &refusal, chain)) {
+    if (!check_header(*ctx.drives, header, path, area, must_be_first, &refusal, chain)) {
         op_report_datafile(ctx, refusal, wait_open);
         return false;
     }
@@ -29,7 +29,7 @@ bool op_check_header(const OperationContext& ctx, const FlashFileHeader& header,
 bool op_load_image(const OperationContext& ctx, const std::string& path, bool first_load,
                    const AreaRecord& area, bool wait_open, ImageBuffer* image, OpenChain* chain) {
     DataFileMessage refusal = DFM_NOT_FLASH_FILE;
-    if (!load_image(path, first_load, area, image, &refusal, chain, ctx.load_allocations)) {
+    if (!load_image(*ctx.drives, path, first_load, area, image, &refusal, chain, ctx.load_allocations)) {
         op_report_datafile(ctx, refusal, wait_open);
         return false;
     }

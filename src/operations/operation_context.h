@@ -1,11 +1,13 @@
 #pragma once
 // What every operation is handed by the program that runs it: who answers its
-// questions, whether a person is there, the options of the command line that
-// change an update, the FLASH areas, and what the program does to the process on its behalf.
+// questions, the drive table its file names resolve through, whether a person
+// is there, the options of the command line that change an update, the FLASH
+// areas, and what the program does to the process on its behalf.
 #include <cstdint>
 #include <string>
 
 #include "bios/area_table.h"
+#include "datafile/drive_table.h"
 #include "operations/operation_prompts.h"
 
 struct OpMemory;
@@ -35,6 +37,11 @@ struct RunRecord {
 
 struct OperationContext {
     OperationPrompts* prompts = nullptr;
+    // The run's drive table, built once at start and owned by the program (or a
+    // test): every DOS path the operation names is found through it, and its
+    // held folder listings last as long as the operation. Never null while an
+    // operation runs; the file dialogs change its current drive themselves.
+    const DriveTable* drives = nullptr;
     RunRecord* run = nullptr;    // null: nothing is kept from one update to the next
     int16_t mode = MODE_INTERACTIVE;
     bool force = false;          // an image the BIOS calls not meant for this system is taken

@@ -52,7 +52,7 @@ bool load_override_table(const OperationContext& ctx, uint16_t routine_size, OpB
         return false;
     }
     DosError err = DosError::NONE;
-    DosFile file = dos_open_read(name, &err);
+    DosFile file = dos_open_read(*ctx.drives, name, &err);
     if (!file) {
         op_report(ctx, MSG_OP_FILE_NOT_FOUND, false);
         return false;

@@ -48,7 +48,7 @@ namespace {
 bool free_space(const OperationContext& ctx, char drive, uint64_t* bytes) {
     if (ctx.free_space) return ctx.free_space(drive, bytes);
     DosError err = DosError::NONE;
-    return dos_free_space(drive, bytes, &err);
+    return dos_free_space(*ctx.drives, drive, bytes, &err);
 }
 
 struct WriteFailureRow {
@@ -101,18 +101,18 @@ std::vector<std::string> chain_paths(const std::string& chosen, uint32_t n) {
 
 // True when a path names a folder rather than a file: it ends in a separator,
 // or it is a drive's root or an existing folder.
-bool names_folder(const std::string& path) {
+bool names_folder(const DriveTable& drives, const std::string& path) {
     if (!path.empty() && (path.back() == '\\' || path.back() == '/')) return true;
     HostLocation loc;
     DosError err = DosError::NONE;
-    return dos_resolve(path, &loc, &err) && (loc.names.empty() || loc.is_directory);
+    return dos_resolve(drives, path, &loc, &err) && (loc.names.empty() || loc.is_directory);
 }
 
 // Where every member goes, checked: null when the chain may be written (plan
 // then holds every member), else the message. *unreachable is set when a
 // member's folder or drive cannot be reached at all.
-const char* plan_chain(const std::vector<std::string>& paths, FileReplacement* plan,
-                       bool* unreachable) {
+const char* plan_chain(const DriveTable& drives, const std::vector<std::string>& paths,
+                       FileReplacement* plan, bool* unreachable) {
     *unreachable = false;
     std::vector<HostFileId> machine_files;
     const std::string machine = machine_own_folder();
@@ -120,7 +120,7 @@ const char* plan_chain(const std::vector<std::string>& paths, FileReplacement* p
     for (const std::string& path : paths) {
         ReplacedFile f;
         DosError err = DosError::NONE;
-        if (!replace_locate(path, &f, &err)) {
+        if (!replace_locate(drives, path, &f, &err)) {
             *unreachable = err != DosError::ACCESS_DENIED;
             return MSG_OP_FILE_NOT_FOUND;
         }
@@ -143,23 +143,24 @@ constexpr uint64_t SAVE_FILE_DATA = 65536;
 // The check of the save dialog's answer for an area of area_size bytes. A folder
 // or drive that cannot be reached is let through: the save reports it as it
 // always does.
-const char* save_path_refusal(const std::string& path, uint32_t area_size) {
-    FolderListingScope listings;
-    if (names_folder(path)) return MSG_SAVE_NAME_IS_FOLDER;
+const char* save_path_refusal(const DriveTable& drives, const std::string& path,
+                              uint32_t area_size) {
+    FolderListingScope listings(drives.listings);
+    if (names_folder(drives, path)) return MSG_SAVE_NAME_IS_FOLDER;
     const uint32_t n = chain_file_count(area_size);
     if (const char* refusal = chain_name_refusal(path.substr(dos_directory_of(path).size()), n))
         return refusal;
     FileReplacement plan;
     bool unreachable = false;
-    const char* refusal = plan_chain(chain_paths(path, n), &plan, &unreachable);
+    const char* refusal = plan_chain(drives, chain_paths(path, n), &plan, &unreachable);
     return unreachable ? nullptr : refusal;
 }
 
 // The drive letter of a chosen path; the current drive when it names none.
-char drive_of(const std::string& path) {
+char drive_of(const DriveTable& drives, const std::string& path) {
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
         return char(std::toupper(static_cast<unsigned char>(path[0])));
-    return dos_get_current_drive();
+    return dos_get_current_drive(drives);
 }
 
 }  // namespace
@@ -172,8 +173,9 @@ OpOutcome save_area(const OperationContext& ctx) {
 
     std::string chosen = area_select_pattern(area.type);
     const uint32_t area_size = area.size;
-    const SavePathCheck check = [area_size](const std::string& path) {
-        return save_path_refusal(path, area_size);
+    const DriveTable& drives = *ctx.drives;
+    const SavePathCheck check = [&drives, area_size](const std::string& path) {
+        return save_path_refusal(drives, path, area_size);
     };
     if (!ask.save_file(&chosen, check)) return OpOutcome::STOPPED;
 
@@ -185,7 +187,7 @@ OpOutcome save_area(const OperationContext& ctx) {
     // Equal free space is enough. The free space is taken in 64 bits: today's
     // disks overflow the 32-bit product of clusters and bytes.
     uint64_t free_bytes = 0;
-    if (!free_space(ctx, drive_of(chosen), &free_bytes) || needed > free_bytes) {
+    if (!free_space(ctx, drive_of(drives, chosen), &free_bytes) || needed > free_bytes) {
         op_report(ctx, MSG_DISK_SPACE, false);
         return OpOutcome::STOPPED;
     }
@@ -206,11 +208,12 @@ OpOutcome save_area(const OperationContext& ctx) {
     if (!ask.image_info(header, int16_t(n), first_name.c_str())) return OpOutcome::STOPPED;
 
     // Every member is a new name in the same folder: one read of the folder.
-    FolderListingScope listings;
+    FolderListingScope listings(drives.listings);
     FileReplacement plan;
     plan.rename = ctx.rename;
+    plan.listings = &drives.listings;
     bool unreachable = false;
-    if (const char* refusal = plan_chain(chain_paths(chosen, n), &plan, &unreachable)) {
+    if (const char* refusal = plan_chain(drives, chain_paths(chosen, n), &plan, &unreachable)) {
         op_report(ctx, refusal, false);
         return OpOutcome::STOPPED;
     }

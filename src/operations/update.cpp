@@ -27,7 +27,7 @@ const char* program_failure_message(uint8_t result) {
 bool load_update_image(const OperationContext& ctx, const std::string& path,
                        const AreaRecord& area, bool wait_open, ImageBuffer* image,
                        OpenChain* chain) {
-    FolderListingScope listings;
+    FolderListingScope listings(ctx.drives->listings);
     if (!op_load_image(ctx, path, true, area, wait_open, image, chain)) return false;
     DataFileMessage refusal = DFM_INVALID_LENGTH;
     if (image_covers_area(*image->header(), *chain, area, &refusal)) return true;
@@ -41,7 +41,7 @@ OpOutcome update_program(const OperationContext& ctx, const AreaRecord& area,
                          const std::string& first_path, ImageBuffer& image, OpenChain& chain) {
     const bool interactive = ctx.mode != MODE_AUTOMATIC;
     OperationPrompts& ask = *ctx.prompts;
-    FolderListingScope listings;
+    FolderListingScope listings(ctx.drives->listings);
     ProgrammingBuffers run;
     // prepare_programming starts the hold on the ending signals at the erase call;
     // it lasts to the last programming call, or to the first message (which ends

@@ -37,10 +37,10 @@ namespace {
 constexpr size_t COMPARE_BLOCK = 16384;   // file bytes read per call
 
 // Upper-cased full path, the key under which a chain member counts as met.
-std::string visit_key(const std::string& path) {
+std::string visit_key(const DriveTable& drives, const std::string& path) {
     std::string full;
     DosError err = DosError::NONE;
-    if (!dos_full_path(path, &full, &err)) full = path;
+    if (!dos_full_path(drives, path, &full, &err)) full = path;
     std::transform(full.begin(), full.end(), full.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
     return full;
@@ -81,7 +81,7 @@ OpOutcome verify_area(const OperationContext& ctx) {
         return OpOutcome::STOPPED;
     }
 
-    FolderListingScope listings;
+    FolderListingScope listings(ctx.drives->listings);
     ask.wait_open();
     const std::string directory = dos_directory_of(chosen);
     std::set<std::string> met;
@@ -90,7 +90,7 @@ OpOutcome verify_area(const OperationContext& ctx) {
     bool differs = false;
     uint64_t compared_bytes = 0;
     for (;;) {
-        if (!met.insert(visit_key(path)).second) {
+        if (!met.insert(visit_key(*ctx.drives, path)).second) {
             op_report(ctx, MSG_OP_CHAIN_FILE_INVALID, true);
             return OpOutcome::STOPPED;
         }
@@ -104,7 +104,7 @@ OpOutcome verify_area(const OperationContext& ctx) {
             header_bytes = held->header_bytes;
         } else {
             DosError err = DosError::NONE;
-            file = dos_open_read(path, &err);
+            file = dos_open_read(*ctx.drives, path, &err);
             if (!file) {
                 op_report(ctx, MSG_OP_FILE_NOT_FOUND, true);
                 return OpOutcome::STOPPED;

@@ -10,14 +10,15 @@
 
 namespace {
 
-int16_t file_dialog(FileDialogKind kind, std::string& path, const SavePathCheck& check) {
+int16_t file_dialog(DriveTable& drives, FileDialogKind kind, std::string& path,
+                    const SavePathCheck& check) {
     std::unique_ptr<FileDialogForm> form(new (std::nothrow) FileDialogForm());
     if (!form) {
         message_box(BOX_ERROR, MSG_DIALOG_NO_MEMORY);
         path.clear();
         return SCREEN_CANCEL;
     }
-    file_dialog_fill(form.get(), kind, path);
+    file_dialog_fill(form.get(), drives, kind, path);
     path.clear();
     file_dialog_list(form.get());
     int16_t handle = file_dialog_open(form.get());
@@ -48,9 +49,9 @@ int16_t file_dialog(FileDialogKind kind, std::string& path, const SavePathCheck&
 
 }  // namespace
 
-int16_t open_file_dialog(std::string& path) {
-    return file_dialog(FileDialogKind::OPEN, path, nullptr);
+int16_t open_file_dialog(DriveTable& drives, std::string& path) {
+    return file_dialog(drives, FileDialogKind::OPEN, path, nullptr);
 }
-int16_t save_file_dialog(std::string& path, SavePathCheck check) {
-    return file_dialog(FileDialogKind::SAVE, path, check);
+int16_t save_file_dialog(DriveTable& drives, std::string& path, SavePathCheck check) {
+    return file_dialog(drives, FileDialogKind::SAVE, path, check);
 }

@@ -58,13 +58,15 @@ void copy_path_to_entry(FileDialogForm* form) {
 
 }  // namespace
 
-void file_dialog_fill(FileDialogForm* form, FileDialogKind kind, const std::string& name) {
+void file_dialog_fill(FileDialogForm* form, DriveTable& drives, FileDialogKind kind,
+                      const std::string& name) {
     form->kind = kind;
+    form->drives = &drives;
     form->file_index = 0;
     form->dir_index = 0;
     form->lists = DialogLists{};
     form->show_message = [](const char* text) { message_box(BOX_ERROR, text); };
-    dialog_start_paths(name, &form->path, &form->dir_pattern);
+    dialog_start_paths(drives, name, &form->path, &form->dir_pattern);
     copy_path_to_entry(form);
 
     const PathEntryText& entry = kind == FileDialogKind::OPEN ? OPEN_PATH_ENTRY : SAVE_PATH_ENTRY;
@@ -128,8 +130,9 @@ void file_dialog_fill(FileDialogForm* form, FileDialogKind kind, const std::stri
 }
 
 void file_dialog_list(FileDialogForm* form) {
-    const char* message = list_directory(form->path, form->dir_pattern, &form->lists);
-    append_drives(path_drive(form->path), &form->lists);
+    DriveTable& drives = *form->drives;
+    const char* message = list_directory(drives, form->path, form->dir_pattern, &form->lists);
+    append_drives(drives, path_drive(drives, form->path), &form->lists);
     form->dir_item->data = form->lists.directories.c_str();
     if (form->file_item) form->file_item->data = form->lists.files.c_str();
     if (message) form->show_message(message);
@@ -152,17 +155,17 @@ DialogStep file_dialog_step(FileDialogForm* form, int16_t handle, const RunResul
     };
     if (result.code == 0) return DialogStep::CANCELLED;
     if (result.code == -1) {
-        const char* message = take_typed_answer(typed, form->path, answer);
+        const char* message = take_typed_answer(*form->drives, typed, form->path, answer);
         return message ? refused(message) : DialogStep::CHOSEN;
     }
 
     bool show_full_path = true;
     if (result.item == form->path_item) {
         if (typed.find('*') == std::string::npos) {
-            const char* message = take_typed_answer(typed, form->path, answer);
+            const char* message = take_typed_answer(*form->drives, typed, form->path, answer);
             return message ? refused(message) : DialogStep::CHOSEN;
         }
-        if (const char* message = take_typed_pattern(typed, &form->path, &form->dir_pattern))
+        if (const char* message = take_typed_pattern(*form->drives, typed, &form->path, &form->dir_pattern))
             return refused(message);
         show_full_path = false;
     } else if (form->file_item && result.item == form->file_item) {
@@ -182,7 +185,7 @@ DialogStep file_dialog_step(FileDialogForm* form, int16_t handle, const RunResul
             form->path = std::move(path);
             form->dir_pattern = std::move(pattern);
         } else {
-            switch_drive(form->dir_index - form->lists.directory_count, &form->dir_pattern,
+            switch_drive(*form->drives, form->dir_index - form->lists.directory_count, &form->dir_pattern,
                          &form->path);
         }
     } else {

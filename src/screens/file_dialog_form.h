@@ -24,6 +24,7 @@ inline constexpr int16_t PATH_ENTRY_WIDTH = 50;
 
 struct FileDialogForm {
     FileDialogKind kind;
+    DriveTable* drives;               // the program's drive table: what the lists show
     SectionDesc section;
     std::array<ItemDesc, 3> items;    // path entry, file list, directory list
     ItemDesc* path_item;
@@ -41,9 +42,10 @@ struct FileDialogForm {
     std::function<void(const char*)> show_message;
 };
 
-// The form for a dialog starting in the current directory with name (a file
-// name or pattern such as "*.bio"), lists not made yet.
-void file_dialog_fill(FileDialogForm* form, FileDialogKind kind, const std::string& name);
+// The form for a dialog over drives, starting in their current directory with
+// name (a file name or pattern such as "*.bio"), lists not made yet.
+void file_dialog_fill(FileDialogForm* form, DriveTable& drives, FileDialogKind kind,
+                      const std::string& name);
 
 // Makes both lists for the form's paths (the drive lines included) and points
 // the list items at them. A message of the listing (drive not ready, folder not

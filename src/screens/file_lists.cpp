@@ -33,9 +33,9 @@ void append_line(std::string* list, const std::string& line) {
 }
 
 // The message for a typed path the drive layer refused.
-const char* path_refusal(const std::string& typed, DosError err) {
+const char* path_refusal(const DriveTable& drives, const std::string& typed, DosError err) {
     if (err == DosError::NAME_TOO_LONG) return MSG_PATH_TOO_LONG;
-    if (!drive_mapped(path_drive(typed))) return MSG_DISK_NOT_READY;
+    if (!drive_mapped(drives, path_drive(drives, typed))) return MSG_DISK_NOT_READY;
     return MSG_PATH_INVALID;
 }
 
@@ -70,9 +70,9 @@ std::string unmapped_directory(const std::string& dir) {
 
 // The directory of a typed path in full DOS form ("C:\DATA"); false with the
 // drive layer's error.
-bool full_directory(const std::string& typed, const std::string& dialog_path, std::string* out,
-                    DosError* err) {
-    return dos_full_path(typed_directory(typed, dos_directory_of(dialog_path)), out, err);
+bool full_directory(const DriveTable& drives, const std::string& typed,
+                    const std::string& dialog_path, std::string* out, DosError* err) {
+    return dos_full_path(drives, typed_directory(typed, dos_directory_of(dialog_path)), out, err);
 }
 
 // Line n of a list text, or empty.
@@ -95,24 +95,25 @@ bool unreadable(DosError err) { return err == DosError::ACCESS_DENIED || err == 
 
 }  // namespace
 
-char path_drive(const std::string& path) {
+char path_drive(const DriveTable& drives, const std::string& path) {
     if (has_drive_prefix(path)) return upper(path[0]);
     if (!path.empty() && path[0] == '/') return 'C';
-    return dos_get_current_drive();
+    return dos_get_current_drive(drives);
 }
 
-void dialog_start_paths(const std::string& name, std::string* path, std::string* dir_pattern) {
-    std::string current = dos_get_current_dir();
+void dialog_start_paths(const DriveTable& drives, const std::string& name, std::string* path,
+                        std::string* dir_pattern) {
+    std::string current = dos_get_current_dir(drives);
     if (current.size() + 1 + name.size() > FILE_PATH_LENGTH)
-        current = std::string(1, dos_get_current_drive()) + ":\\";   // too deep to hold: its root
+        current = std::string(1, dos_get_current_drive(drives)) + ":\\";   // too deep to hold: its root
     *dir_pattern = join(current, "*.*");
     *path = join(current, name);
 }
 
-const char* list_directory(const std::string& path, const std::string& dir_pattern,
-                           DialogLists* lists) {
+const char* list_directory(const DriveTable& drives, const std::string& path,
+                           const std::string& dir_pattern, DialogLists* lists) {
     *lists = DialogLists{};
-    if (!dos_drive_ready(path_drive(path))) return MSG_DISK_NOT_READY;
+    if (!dos_drive_ready(drives, path_drive(drives, path))) return MSG_DISK_NOT_READY;
 
     DosFind find;
     DosFindEntry entry;
@@ -126,7 +127,7 @@ const char* list_directory(const std::string& path, const std::string& dir_patte
         }
         return MSG_DIRECTORY_DENIED;
     };
-    if (dos_find_first(path, DOS_ATTR_SYSTEM, &find, &entry, &err)) {
+    if (dos_find_first(drives, path, DOS_ATTR_SYSTEM, &find, &entry, &err)) {
         do append_line(&lists->files, entry.name);
         while (++lists->file_count < LIST_LINES_MAX && dos_find_next(&find, &entry));
         if (lists->file_count == LIST_LINES_MAX && dos_find_next(&find, &entry))
@@ -136,7 +137,7 @@ const char* list_directory(const std::string& path, const std::string& dir_patte
     }
 
     int lines = 0;
-    if (dos_find_first(dir_pattern, DOS_ATTR_DIRECTORY, &find, &entry, &err)) {
+    if (dos_find_first(drives, dir_pattern, DOS_ATTR_DIRECTORY, &find, &entry, &err)) {
         do {
             if (!(entry.attributes & DOS_ATTR_DIRECTORY)) continue;
             append_line(&lists->directories, "[" + entry.name + "]");
@@ -148,21 +149,22 @@ const char* list_directory(const std::string& path, const std::string& dir_patte
     return nullptr;
 }
 
-std::vector<char> other_drives(char own) {
+std::vector<char> other_drives(const DriveTable& table, char own) {
     own = upper(own);
     const bool one_diskette = machine_diskette_drives() <= 1;
     std::vector<char> drives;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        if (letter == own || !drive_mapped(letter)) continue;
+        if (letter == own || !drive_mapped(table, letter)) continue;
         if (letter == 'B' && one_diskette) continue;
         drives.push_back(letter);
     }
     return drives;
 }
 
-void append_drives(char letter, DialogLists* lists) {
-    for (char drive : other_drives(letter)) append_line(&lists->directories, std::string("[-") + drive + "-]");
-    dos_set_current_drive(letter);
+void append_drives(DriveTable& drives, char letter, DialogLists* lists) {
+    for (char drive : other_drives(drives, letter))
+        append_line(&lists->directories, std::string("[-") + drive + "-]");
+    dos_set_current_drive(drives, letter);
 }
 
 std::string entry_name(const DialogLists& lists, int n, EntryKind kind) {
@@ -190,24 +192,24 @@ bool enter_directory(std::string* path, const std::string& name) {
     return true;
 }
 
-bool switch_drive(int k, std::string* dir_pattern, std::string* path) {
-    std::vector<char> drives = other_drives(path_drive(*dir_pattern));
-    if (k < 0 || size_t(k) >= drives.size()) return false;
-    const std::string root = std::string(1, drives[size_t(k)]) + ":\\";
+bool switch_drive(const DriveTable& drives, int k, std::string* dir_pattern, std::string* path) {
+    std::vector<char> others = other_drives(drives, path_drive(drives, *dir_pattern));
+    if (k < 0 || size_t(k) >= others.size()) return false;
+    const std::string root = std::string(1, others[size_t(k)]) + ":\\";
     *dir_pattern = root + last_name(*dir_pattern);
     *path = root + last_name(*path);
     return true;
 }
 
-const char* take_typed_pattern(const std::string& typed, std::string* path,
-                               std::string* dir_pattern) {
+const char* take_typed_pattern(const DriveTable& drives, const std::string& typed,
+                               std::string* path, std::string* dir_pattern) {
     const std::string place = typed_directory(typed, dos_directory_of(*path));
     std::string directory;
     DosError err = DosError::NONE;
-    if (!drive_mapped(path_drive(place)))
+    if (!drive_mapped(drives, path_drive(drives, place)))
         directory = unmapped_directory(place);
-    else if (!dos_full_path(place, &directory, &err))
-        return path_refusal(place, err);
+    else if (!dos_full_path(drives, place, &directory, &err))
+        return path_refusal(drives, place, err);
     const std::string name = typed.substr(dos_directory_of(typed).size());
     std::string new_path = join(directory, name);
     if (new_path.size() > FILE_PATH_LENGTH) return MSG_PATH_TOO_LONG;
@@ -216,13 +218,13 @@ const char* take_typed_pattern(const std::string& typed, std::string* path,
     return nullptr;
 }
 
-const char* take_typed_answer(const std::string& typed, const std::string& path,
-                              std::string* answer) {
+const char* take_typed_answer(const DriveTable& drives, const std::string& typed,
+                              const std::string& path, std::string* answer) {
     std::string directory;
     DosError err = DosError::NONE;
-    if (!drive_mapped(path_drive(typed_directory(typed, dos_directory_of(path)))))
+    if (!drive_mapped(drives, path_drive(drives, typed_directory(typed, dos_directory_of(path)))))
         return MSG_DISK_NOT_READY;
-    if (!full_directory(typed, path, &directory, &err)) {
+    if (!full_directory(drives, typed, path, &directory, &err)) {
         if (err == DosError::NAME_TOO_LONG) return MSG_PATH_TOO_LONG;
         *answer = typed;
         return nullptr;

@@ -13,10 +13,15 @@
 // the process's current directory). Neither path has a DOS size limit; both are
 // held to FILE_PATH_LENGTH, the length of the dialogs' path entry, and a change
 // that would go past it is refused with a message rather than cut.
+//
+// Drives, their folders and current directories are those of the drive table
+// handed in (the program's one table).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "datafile/drive_table.h"
 
 // The most characters a dialog path holds (the path entry's length).
 inline constexpr size_t FILE_PATH_LENGTH = 1023;
@@ -38,12 +43,13 @@ struct DialogLists {
 
 // The drive a path names: its "L:" prefix, C: for a host path typed with a
 // leading '/', else the current drive.
-char path_drive(const std::string& path);
+char path_drive(const DriveTable& drives, const std::string& path);
 
 // The start of a dialog: the current drive and directory with name (a file name
 // or pattern such as "*.bio") as the path, and "*.*" there as the directory
 // pattern.
-void dialog_start_paths(const std::string& name, std::string* path, std::string* dir_pattern);
+void dialog_start_paths(const DriveTable& drives, const std::string& name, std::string* path,
+                        std::string* dir_pattern);
 
 // Fills both lists anew (the drive lines are appended separately, append_drives).
 // A drive that is not ready (not mapped, or its folder missing) leaves both lists
@@ -51,18 +57,18 @@ void dialog_start_paths(const std::string& name, std::string* path, std::string*
 // and only "[..]" (none at a root) in the directory list, the way back. Returns
 // the message to show for either, or null. A file list that stops at
 // LIST_LINES_MAX names with more left ends with MORE_FILES_LINE.
-const char* list_directory(const std::string& path, const std::string& dir_pattern,
-                           DialogLists* lists);
+const char* list_directory(const DriveTable& drives, const std::string& path,
+                           const std::string& dir_pattern, DialogLists* lists);
 
 // The drives the lists offer besides own: every mapped drive in letter order,
 // except B: on a machine with one diskette drive. Drive lines and drive
 // switching both use this one enumeration, so a line always names the drive it
 // shows.
-std::vector<char> other_drives(char own);
+std::vector<char> other_drives(const DriveTable& drives, char own);
 
 // Appends a "[-L-]" line for each of other_drives(letter) and makes letter the
 // current drive again (when it is mapped).
-void append_drives(char letter, DialogLists* lists);
+void append_drives(DriveTable& drives, char letter, DialogLists* lists);
 
 // The name that line n (from 0) of a list shows: a file name, or a directory
 // name without its brackets. The name is taken as listed, not searched for
@@ -79,7 +85,7 @@ bool enter_directory(std::string* path, const std::string& name);
 
 // Drive line k: both paths move to the root of that drive, keeping their last
 // names. False when there is no such line.
-bool switch_drive(int k, std::string* dir_pattern, std::string* path);
+bool switch_drive(const DriveTable& drives, int k, std::string* dir_pattern, std::string* path);
 
 // A path typed into the entry and ended with Enter while it holds a '*': it
 // becomes the new path in full DOS form, its directory the new directory
@@ -89,12 +95,12 @@ bool switch_drive(int k, std::string* dir_pattern, std::string* path);
 // mapped is taken as well: the listing that follows reports it not ready.
 // Returns null when taken; otherwise the message to show, and nothing changes
 // (malformed, too long).
-const char* take_typed_pattern(const std::string& typed, std::string* path,
-                               std::string* dir_pattern);
+const char* take_typed_pattern(const DriveTable& drives, const std::string& typed,
+                               std::string* path, std::string* dir_pattern);
 
 // A typed path without a wildcard, the dialog's answer: in full DOS form when the
 // drive layer can place it (relative parts from the directory of path, as
 // above), else as typed (opening it then reports the fault). Returns the message
 // to show instead of answering (not ready, too long), or null.
-const char* take_typed_answer(const std::string& typed, const std::string& path,
-                              std::string* answer);
+const char* take_typed_answer(const DriveTable& drives, const std::string& typed,
+                              const std::string& path, std::string* answer);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bios/area_table.h"
+#include "datafile/drive_table.h"
 #include "operations/operation_prompts.h"
 #include "records/flash_file_header.h"
 #include "screens/screens_state.h"
@@ -36,13 +37,14 @@ void wait_close(WaitWindow& window);
 // "Return to Main Menu"; callers treat any answer above n - 1 as cancel.
 int16_t area_menu(int16_t n, const AreaRecord* table, int16_t purpose);
 
-// File dialogs. On entry path holds a file name or pattern ("*.bio"); on -1 it
-// holds the chosen DOS path (drive letter first), on 0 (cancel) it is empty.
-int16_t open_file_dialog(std::string& path);
+// File dialogs over the program's drive table (whose current drive they change).
+// On entry path holds a file name or pattern ("*.bio"); on -1 it holds the
+// chosen DOS path (drive letter first), on 0 (cancel) it is empty.
+int16_t open_file_dialog(DriveTable& drives, std::string& path);
 // A check of the save-file dialog's answer (SavePathCheck): null when the path
 // may be taken, else the message to show; the dialog then stays open for
 // another name.
-int16_t save_file_dialog(std::string& path, SavePathCheck check = nullptr);
+int16_t save_file_dialog(DriveTable& drives, std::string& path, SavePathCheck check = nullptr);
 
 // "Data Image Information" of a save: stamps header->timestamp with the current
 // date and time, clears the title, lets the user type it (and change the area

@@ -18,10 +18,10 @@ int16_t ScreenPrompts::choose_area(int16_t n, const AreaRecord* table, int16_t p
     return area_menu(n, table, purpose);
 }
 
-bool ScreenPrompts::open_file(std::string* path) { return open_file_dialog(*path) == SCREEN_ACCEPT; }
+bool ScreenPrompts::open_file(std::string* path) { return open_file_dialog(drives_, *path) == SCREEN_ACCEPT; }
 
 bool ScreenPrompts::save_file(std::string* path, SavePathCheck check) {
-    return save_file_dialog(*path, check) == SCREEN_ACCEPT;
+    return save_file_dialog(drives_, *path, check) == SCREEN_ACCEPT;
 }
 
 bool ScreenPrompts::image_info(FlashFileHeader* header, int16_t count, const char* file_name) {

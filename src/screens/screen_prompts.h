@@ -1,14 +1,16 @@
 #pragma once
 // The operations' prompts answered by a person on the program's screens: each
 // question is the dialog of screen_ops.h that asks it. The success signal and
-// the alarm are the machine's, handed in by the program. The prompts keep the
-// wait window they open.
+// the alarm are the machine's, handed in by the program, and so is the drive
+// table the file dialogs show. The prompts keep the wait window they open.
+#include "datafile/drive_table.h"
 #include "operations/operation_prompts.h"
 #include "screens/screens_state.h"
 
 class ScreenPrompts final : public OperationPrompts {
 public:
-    explicit ScreenPrompts(const MachineSignals& signals) : signals_(signals) {}
+    ScreenPrompts(const MachineSignals& signals, DriveTable& drives)
+        : signals_(signals), drives_(drives) {}
 
     void message(int16_t kind, const char* text) override;
     void wait_open() override;
@@ -24,5 +26,6 @@ public:
 
 private:
     MachineSignals signals_;
+    DriveTable& drives_;
     WaitWindow wait_;   // the open "** Please Wait **" window, if any
 };

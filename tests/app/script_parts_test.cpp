@@ -22,6 +22,7 @@
 #include "support/flash_files.h"
 #include "support/message_texts.h"
 #include "support/temp_machine.h"
+#include "support/test_drives.h"
 
 namespace {
 
@@ -137,8 +138,7 @@ TEST(ScriptParts, AreaByNumberOrName) {
 TEST(ScriptParts, HostPathsBecomePathsOnC) {
     TempDir d;
     std::filesystem::create_directories(d.path + "/fw");
-    drives_reset();
-    ASSERT_TRUE(drives_map('C', d.path));
+    const DriveTable drives = test_drives('C', d.path);
     const std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(d.path + "/fw");
     const struct {
@@ -154,12 +154,11 @@ TEST(ScriptParts, HostPathsBecomePathsOnC) {
     };
     for (const auto& c : cases) {
         std::string dos, problem;
-        EXPECT_EQ(script_dos_path(c.path, &dos, &problem), !c.dos.empty()) << c.path;
+        EXPECT_EQ(script_dos_path(drives, c.path, &dos, &problem), !c.dos.empty()) << c.path;
         if (!c.dos.empty()) EXPECT_EQ(dos, c.dos) << c.path;
         else EXPECT_NE(problem, "") << c.path;
     }
     std::filesystem::current_path(cwd);
-    drives_reset();
 }
 
 TEST(ScriptParts, ProgressLineOnlyOnATerminalAndClearedBeforeAMessage) {
@@ -185,8 +184,7 @@ TEST(ScriptParts, ProgressLineOnlyOnATerminalAndClearedBeforeAMessage) {
 // erase with the reservation message and status 3.
 TEST(ScriptParts, ReservationThatCannotBeMetStopsBeforeTheErase) {
     TempDir d;
-    drives_reset();
-    ASSERT_TRUE(drives_map('C', d.path));
+    const DriveTable drives = test_drives('C', d.path);
     fake_flash_install();
     FakeArea area;
     area.flash = pattern_bytes(65536, 1);
@@ -196,6 +194,7 @@ TEST(ScriptParts, ReservationThatCannotBeMetStopsBeforeTheErase) {
     limit_largest_block(63 * 1024);
 
     OperationContext ctx;
+    ctx.drives = &drives;
     ctx.areas = discover_areas();
     ctx.memory = operations_memory_seam();
     ctx.load_allocations = load_allocations_seam();
@@ -213,7 +212,6 @@ TEST(ScriptParts, ReservationThatCannotBeMetStopsBeforeTheErase) {
     EXPECT_NE(err.find(std::string("\nERROR: ") + text::RESERVE_FAILED + "\n"), std::string::npos) << err;
     EXPECT_EQ(fake_routine_functions(), std::vector<int>{}) << "nothing may be erased";
     fake_flash_uninstall();
-    drives_reset();
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST(FlashFileFormat, WrittenChainsLoadBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tmp;
-        map_test_drive(tmp.path);
+        const DriveTable drives = test_drive_d(tmp.path);
         std::filesystem::create_directories(tmp.path + "/SUB");
         told_reset();
         AreaRecord area = make_area(1, c.size, c.whole);
@@ -214,19 +214,18 @@ TEST(FlashFileFormat, WrittenChainsLoadBack) {
                 ASSERT_TRUE(header_set_chain_member(&h, c.size, k, first));
             }
             DosError err = DosError::NONE;
-            ASSERT_TRUE(flash_file_write(path, h, data.data() + header_data_offset(h), &err))
+            ASSERT_TRUE(flash_file_write(drives, path, h, data.data() + header_data_offset(h), &err))
                 << dos_error_name(err);
         }
         for (const char* f : c.files)
             EXPECT_TRUE(std::filesystem::exists(tmp.path + "/" + f)) << f;
 
         ImageBuffer image;
-        ASSERT_TRUE(load_and_tell(c.name, true, area, &image));
+        ASSERT_TRUE(load_and_tell(drives, c.name, true, area, &image));
         size_t expect = c.whole ? c.size : 65536;
         ASSERT_EQ(image.data_bytes, expect);
         EXPECT_EQ(std::memcmp(image.data() + FLASH_HEADER_SIZE, data.data(), expect), 0);
         EXPECT_TRUE(told().empty());
-        drives_reset();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafile/check_header.h"
+#include "datafile/drive_table.h"
 #include "datafile/flash_file_format.h"
 #include "datafile/load_image.h"
 
@@ -83,6 +84,9 @@ std::string run_chain_input(const uint8_t* data, size_t size, const std::string&
     area.available = 1;
     area.whole_image = flags & 1;
 
+    // Every path below names drive D: from its root: no current directory is needed.
+    DriveTable drives = drives_default();
+    if (!drives_map(drives, 'D', folder)) return "drive D: cannot be mapped to " + folder;
     mkdir((folder + "/SUB").c_str(), 0755);
     std::vector<std::string> written;
     std::string chosen;
@@ -114,18 +118,18 @@ std::string run_chain_input(const uint8_t* data, size_t size, const std::string&
         FlashFileHeader h{};
         header_parse(first_bytes.data(), first_bytes.size(), &h);
         DataFileMessage refusal = REFUSAL_UNSET;
-        bool ok = check_header(h, chosen, area, first_load, &refusal);
+        bool ok = check_header(drives, h, chosen, area, first_load, &refusal);
         if (ok != (refusal == REFUSAL_UNSET) || (!ok && refusal >= DATAFILE_MESSAGE_COUNT))
             problem = "check_header: a refusal without a failure, or a failure without one";
     }
     if (problem.empty()) {
         ImageBuffer image;
         DataFileMessage refusal = REFUSAL_UNSET;
-        bool ok = load_image(chosen, first_load, area, &image, &refusal);
+        bool ok = load_image(drives, chosen, first_load, area, &image, &refusal);
         problem = check_outcome(ok, refusal, image, area, "load_image");
         if (problem.empty() && ok && (flags & 16)) {
             refusal = REFUSAL_UNSET;
-            ok = load_image(chosen, false, area, &image, &refusal);
+            ok = load_image(drives, chosen, false, area, &image, &refusal);
             problem = check_outcome(ok, refusal, image, area, "reload");
         }
     }

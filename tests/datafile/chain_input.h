@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <string>
 
-// Writes the files into folder (which must exist and holds nothing else; drive
-// D: must map it), runs check_header and load_image and checks what every run
+// Writes the files into folder (which must exist and holds nothing else), runs check_header and load_image and checks what every run
 // must keep: a refusal on failure and none on success,
-// no image after a failure, no file left open. Returns "" or what went wrong.
+// no image after a failure, no file left open. The files are named through a
+// drive table of the run's own with D: mapped to folder. Returns "" or what
+// went wrong.
 std::string run_chain_input(const uint8_t* data, size_t size, const std::string& folder);

@@ -20,13 +20,11 @@ TEST(ChainInputs, CorpusAndRegressionsKeepTheRules) {
             if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
             SCOPED_TRACE(entry.path().string());
             TempDir tmp;
-            map_test_drive(tmp.path);
             std::vector<uint8_t> bytes = read_bytes(entry.path().string());
             EXPECT_EQ(run_chain_input(bytes.data(), bytes.size(), tmp.path), "");
             ++replayed;
         }
     }
-    drives_reset();
     EXPECT_GE(replayed, 10) << "the seed corpus was not found";
 }
 

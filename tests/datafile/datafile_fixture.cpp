@@ -10,7 +10,6 @@
 #include "bios/machine_events.h"
 #include "datafile/check_header.h"
 #include "datafile/datafile_messages.h"
-#include "datafile/drive_table.h"
 #include "datafile/load_image.h"
 #include "support/allocation_failure.h"
 
@@ -46,11 +45,6 @@ AreaRecord make_area(uint8_t type, uint32_t size, bool whole_image) {
     return a;
 }
 
-void map_test_drive(const std::string& folder) {
-    drives_reset();
-    ASSERT_TRUE(drives_map('D', folder));
-}
-
 namespace {
 
 void throwing_alarm(const char* reason) { throw AlarmSounded{reason ? reason : ""}; }
@@ -77,18 +71,18 @@ std::vector<std::string> g_told;
 std::vector<std::string>& told() { return g_told; }
 void told_reset() { g_told.clear(); }
 
-bool load_and_tell(const std::string& path, bool first_load, const AreaRecord& area,
-                   ImageBuffer* image, OpenChain* chain) {
+bool load_and_tell(const DriveTable& drives, const std::string& path, bool first_load,
+                   const AreaRecord& area, ImageBuffer* image, OpenChain* chain) {
     DataFileMessage refusal = DATAFILE_MESSAGE_COUNT;
-    const bool ok = load_image(path, first_load, area, image, &refusal, chain, load_allocations_seam());
+    const bool ok = load_image(drives, path, first_load, area, image, &refusal, chain, load_allocations_seam());
     if (!ok) g_told.push_back(refusal < DATAFILE_MESSAGE_COUNT ? datafile_message(refusal) : "(none)");
     return ok;
 }
 
-bool check_and_tell(const FlashFileHeader& header, const std::string& path,
-                    const AreaRecord& area, bool must_be_first) {
+bool check_and_tell(const DriveTable& drives, const FlashFileHeader& header,
+                    const std::string& path, const AreaRecord& area, bool must_be_first) {
     DataFileMessage refusal = DATAFILE_MESSAGE_COUNT;
-    const bool ok = check_header(header, path, area, must_be_first, &refusal);
+    const bool ok = check_header(drives, header, path, area, must_be_first, &refusal);
     if (!ok) g_told.push_back(refusal < DATAFILE_MESSAGE_COUNT ? datafile_message(refusal) : "(none)");
     return ok;
 }

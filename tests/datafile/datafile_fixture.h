@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the FLASH Data File tests: a temporary folder mapped as drive
-// D:, writers of small FLASH Data Files, an area record builder, the count of open
+// Shared pieces of the FLASH Data File tests: a drive table with a temporary
+// folder as drive D:, writers of small FLASH Data Files, an area record builder, the count of open
 // descriptors and an alarm hook that throws instead of sounding forever.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "support/fd_count.h"
 #include "support/flash_files.h"
 #include "support/temp_machine.h"
+#include "support/test_drives.h"
 
 // One FLASH Data File of a fixture: header fields and how many data bytes follow.
 struct FixtureFile {
@@ -39,8 +40,8 @@ void write_flash_file(const std::string& folder, const FixtureFile& file);
 
 AreaRecord make_area(uint8_t type, uint32_t size, bool whole_image);
 
-// Puts the drive table back to its defaults and maps D: to folder.
-void map_test_drive(const std::string& folder);
+// A table with the defaults and D: mapped to folder.
+inline DriveTable test_drive_d(const std::string& folder) { return test_drives('D', folder); }
 
 // An alarm that throws AlarmSounded (a real alarm never returns).
 struct AlarmSounded {
@@ -56,7 +57,7 @@ void install_diskette(const std::string* diskette_folder);
 // in the order refused: told() is empty after accepted reads.
 std::vector<std::string>& told();
 void told_reset();
-bool load_and_tell(const std::string& path, bool first_load, const AreaRecord& area,
-                   ImageBuffer* image, OpenChain* chain = nullptr);
-bool check_and_tell(const FlashFileHeader& header, const std::string& path,
-                    const AreaRecord& area, bool must_be_first);
+bool load_and_tell(const DriveTable& drives, const std::string& path, bool first_load,
+                   const AreaRecord& area, ImageBuffer* image, OpenChain* chain = nullptr);
+bool check_and_tell(const DriveTable& drives, const FlashFileHeader& header,
+                    const std::string& path, const AreaRecord& area, bool must_be_first);

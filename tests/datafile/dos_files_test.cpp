@@ -26,10 +26,11 @@ protected:
     TempDir tmp;
     std::string diskette;
     std::string start_cwd = fs::current_path().string();
+    DriveTable drives;
 
     void SetUp() override {
         install_diskette(&diskette);
-        map_test_drive(tmp.path);
+        drives = test_drive_d(tmp.path);
         write_file(tmp.path + "/image.bio", "lower");
         fs::create_directories(tmp.path + "/Sub/Deeper");
         write_file(tmp.path + "/Sub/File.Txt", "in sub");
@@ -37,10 +38,9 @@ protected:
     void TearDown() override {
         fs::current_path(start_cwd);
         install_diskette(nullptr);
-        drives_reset();
     }
     std::string read_dos(const std::string& path, DosError* err) {
-        DosFile f = dos_open_read(path, err);
+        DosFile f = dos_open_read(drives, path, err);
         if (!f) return "<" + std::string(dos_error_name(*err)) + ">";
         char buf[64];
         size_t n = dos_read(f, buf, sizeof buf);
@@ -55,19 +55,19 @@ TEST_F(DosFiles, DriveOptionParsing) {
         {"", false},         {":/srv", false},         {"EE:/srv", false},
     };
     for (auto [value, ok] : cases) {
-        drives_reset();
-        EXPECT_EQ(drives_parse_option(value), ok) << value;
+        drives_reset(drives);
+        EXPECT_EQ(drives_parse_option(drives, value), ok) << value;
         if (ok) {
             char letter = char(std::toupper(value[0]));
-            EXPECT_TRUE(drive_mapped(letter)) << value;
-            EXPECT_EQ(drive_folder(letter).front(), '/') << "folders are kept absolute";
+            EXPECT_TRUE(drive_mapped(drives, letter)) << value;
+            EXPECT_EQ(drive_folder(drives, letter).front(), '/') << "folders are kept absolute";
         }
     }
-    drives_reset();
-    ASSERT_TRUE(drives_parse_option("e:" + tmp.path + "/Sub/"));
-    EXPECT_EQ(drive_folder('E'), tmp.path + "/Sub");
-    EXPECT_FALSE(drive_mapped('F'));
-    EXPECT_EQ(drive_folder('C'), "/");
+    drives_reset(drives);
+    ASSERT_TRUE(drives_parse_option(drives, "e:" + tmp.path + "/Sub/"));
+    EXPECT_EQ(drive_folder(drives, 'E'), tmp.path + "/Sub");
+    EXPECT_FALSE(drive_mapped(drives, 'F'));
+    EXPECT_EQ(drive_folder(drives, 'C'), "/");
 }
 
 // Names are found in any case and in every directory on the way; "/" starts a
@@ -116,7 +116,7 @@ TEST_F(DosFiles, ExactNameWinsOverOtherCases) {
 TEST_F(DosFiles, CreateKeepsTheTypedCaseOrReusesTheFile) {
     DosError err;
     {
-        DosFile f = dos_create("D:\\sub\\NewFile.BIO", &err);
+        DosFile f = dos_create(drives, "D:\\sub\\NewFile.BIO", &err);
         ASSERT_TRUE(f) << dos_error_name(err);
         ASSERT_TRUE(dos_write(f, "abc", 3, &err));
         ASSERT_TRUE(dos_close(f, &err));
@@ -124,7 +124,7 @@ TEST_F(DosFiles, CreateKeepsTheTypedCaseOrReusesTheFile) {
     }
     EXPECT_EQ(read_file(tmp.path + "/Sub/NewFile.BIO"), "abc");
     {
-        DosFile f = dos_create("D:\\IMAGE.BIO", &err);   // replaces image.bio, emptied
+        DosFile f = dos_create(drives, "D:\\IMAGE.BIO", &err);   // replaces image.bio, emptied
         ASSERT_TRUE(f);
         ASSERT_TRUE(dos_write(f, "xy", 2, &err));
     }
@@ -133,7 +133,7 @@ TEST_F(DosFiles, CreateKeepsTheTypedCaseOrReusesTheFile) {
     for (auto [path, expect] : {std::pair{"D:\\SUB", DosError::ACCESS_DENIED},
                                 std::pair{"D:\\NONE\\X.BIO", DosError::PATH_NOT_FOUND},
                                 std::pair{"A:\\X.BIO", DosError::NOT_READY}}) {
-        EXPECT_FALSE(dos_create(path, &err)) << path;
+        EXPECT_FALSE(dos_create(drives, path, &err)) << path;
         EXPECT_EQ(err, expect) << path;
     }
 }
@@ -148,27 +148,67 @@ TEST_F(DosFiles, HeldListingsReadEachFolderOnce) {
     write_file(tmp.path + "/Twin.bio", "mixed");
     DosError err;
     {
-        FolderListingScope scope;
-        const int before = folder_listing_reads();
+        FolderListingScope scope(drives.listings);
+        const int before = drives.listings.reads;
         EXPECT_EQ(read_dos("d:\\IMAGE.BIO", &err), "lower");
         EXPECT_EQ(read_dos("D:\\tWIN.BIO", &err), "upper");   // first in byte order
         EXPECT_EQ(read_dos("D:\\NOPE.BIO", &err), "<FILE_NOT_FOUND>");
         {
-            DosFile f = dos_create("D:\\Made.Bin", &err);
+            DosFile f = dos_create(drives, "D:\\Made.Bin", &err);
             ASSERT_TRUE(f) << dos_error_name(err);
             ASSERT_TRUE(dos_write(f, "made", 4, &err));
         }
         EXPECT_EQ(read_dos("D:\\MADE.BIN", &err), "made");
         // A spelling the program removes is gone; the other one is still found.
         fs::remove(tmp.path + "/TWIN.BIO");
-        folder_listing_remove(tmp.path, "TWIN.BIO");
+        folder_listing_remove(drives.listings, tmp.path, "TWIN.BIO");
         EXPECT_EQ(read_dos("D:\\twin.BIO", &err), "mixed");
-        EXPECT_EQ(folder_listing_reads() - before, 1);
+        EXPECT_EQ(drives.listings.reads - before, 1);
         EXPECT_EQ(read_dos("D:\\SUB\\FILE.TXT", &err), "in sub");   // another folder: its own read
-        EXPECT_EQ(folder_listing_reads() - before, 2);
+        EXPECT_EQ(drives.listings.reads - before, 2);
     }
     write_file(tmp.path + "/late.bin", "late");
     EXPECT_EQ(read_dos("D:\\LATE.BIN", &err), "late");
+}
+
+// Tables alive at once keep their own drives, current directories and held
+// listings: the same DOS path leads each to its own host file.
+TEST_F(DosFiles, TablesAliveAtOnceResolveApart) {
+    TempDir other_folder;
+    write_file(other_folder.path + "/IMAGE.BIO", "other");
+    DriveTable other = test_drive_d(other_folder.path);
+    DriveTable same = test_drive_d(tmp.path);   // D: where drives has it
+    DosError err;
+    ASSERT_TRUE(dos_set_current_drive(drives, 'D'));
+    ASSERT_TRUE(dos_set_current_dir(drives, "D:\\SUB", &err));
+    ASSERT_TRUE(dos_set_current_drive(other, 'D'));
+
+    // Looked up while drives holds its listing of the folder, then made there by
+    // someone else: only a table without that listing finds it.
+    FolderListingScope scope(drives.listings);
+    ASSERT_EQ(dos_to_host(drives, "D:\\LATE.BIN", &err), tmp.path + "/LATE.BIN");
+    write_file(tmp.path + "/late.bin", "late");
+
+    struct Case {
+        const char* label;
+        const DriveTable* table;
+        const char* path;
+        std::string host;
+    };
+    const Case cases[] = {
+        {"drives", &drives, "D:\\IMAGE.BIO", tmp.path + "/image.bio"},
+        {"other", &other, "D:\\IMAGE.BIO", other_folder.path + "/IMAGE.BIO"},
+        {"drives, its current directory", &drives, "File.txt", tmp.path + "/Sub/File.Txt"},
+        {"other, its current directory", &other, "File.txt", other_folder.path + "/File.txt"},
+        {"drives, its held listing", &drives, "D:\\LATE.BIN", tmp.path + "/LATE.BIN"},
+        {"same, a fresh read", &same, "D:\\LATE.BIN", tmp.path + "/late.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(dos_to_host(*c.table, c.path, &err), c.host);
+    }
+    EXPECT_EQ(dos_get_current_dir(drives), "D:\\Sub");
+    EXPECT_EQ(dos_get_current_dir(other), "D:\\");
 }
 
 TEST_F(DosFiles, DisketteFollowsTheMachineFolder) {
@@ -192,20 +232,20 @@ TEST_F(DosFiles, DisketteFollowsTheMachineFolder) {
             fs::create_directories(c.folder);
             write_file(c.folder + "/bios.rec", "rec");
         }
-        EXPECT_EQ(dos_drive_ready('A'), c.ready);
-        EXPECT_EQ(dos_free_space('a', &bytes, &err), c.ready);
+        EXPECT_EQ(dos_drive_ready(drives, 'A'), c.ready);
+        EXPECT_EQ(dos_free_space(drives, 'a', &bytes, &err), c.ready);
         EXPECT_EQ(read_dos("A:\\BIOS.REC", &err), c.ready ? "rec" : "<NOT_READY>");
         EXPECT_TRUE(drive_removable('A'));
     }
     EXPECT_FALSE(drive_removable('C'));
-    EXPECT_FALSE(dos_free_space('Q', &bytes, &err));
+    EXPECT_FALSE(dos_free_space(drives, 'Q', &bytes, &err));
     EXPECT_EQ(err, DosError::PATH_NOT_FOUND);
 }
 
 TEST_F(DosFiles, FreeSpaceIsTheHostFileSystems) {
     uint64_t bytes = 0;
     DosError err;
-    ASSERT_TRUE(dos_free_space('d', &bytes, &err));
+    ASSERT_TRUE(dos_free_space(drives, 'd', &bytes, &err));
     uint64_t host = fs::space(tmp.path).available;
     uint64_t diff = bytes > host ? bytes - host : host - bytes;
     EXPECT_LT(diff, uint64_t(64) << 20) << bytes << " vs " << host;
@@ -215,13 +255,13 @@ TEST_F(DosFiles, FreeSpaceIsTheHostFileSystems) {
 TEST_F(DosFiles, OverLongPathsAreRefused) {
     DosError err = DosError::NONE;
     std::string long_text = "D:\\" + std::string(DOS_PATH_MAX, 'a');
-    EXPECT_FALSE(dos_open_read(long_text, &err));
+    EXPECT_FALSE(dos_open_read(drives, long_text, &err));
     EXPECT_EQ(err, DosError::NAME_TOO_LONG);
     std::string long_name = "D:\\" + std::string(DOS_NAME_MAX + 1, 'n') + ".BIO";
-    EXPECT_FALSE(dos_create(long_name, &err));
+    EXPECT_FALSE(dos_create(drives, long_name, &err));
     EXPECT_EQ(err, DosError::NAME_TOO_LONG);
     std::string full;
-    EXPECT_FALSE(dos_full_path(long_text, &full, &err));
+    EXPECT_FALSE(dos_full_path(drives, long_text, &full, &err));
     EXPECT_EQ(err, DosError::NAME_TOO_LONG);
 
     // A DOS path within its bound whose host path is not: the drive's folder is
@@ -241,14 +281,14 @@ TEST_F(DosFiles, OverLongPathsAreRefused) {
         if (level < 2) deep += "/" + name;
     }
     close(fd);
-    ASSERT_TRUE(drives_map('E', deep));
+    ASSERT_TRUE(drives_map(drives, 'E', deep));
     std::string dos = "E:";
     for (size_t level = 2; level < levels; ++level) dos += "\\" + name;
     dos += "\\" + name;
     ASSERT_LE(dos.size(), DOS_PATH_MAX);
-    EXPECT_FALSE(dos_create(dos, &err));
+    EXPECT_FALSE(dos_create(drives, dos, &err));
     EXPECT_EQ(err, DosError::NAME_TOO_LONG);
-    EXPECT_EQ(dos_to_host(dos, &err), "");
+    EXPECT_EQ(dos_to_host(drives, dos, &err), "");
     EXPECT_EQ(err, DosError::NAME_TOO_LONG);
 }
 
@@ -260,9 +300,9 @@ TEST_F(DosFiles, DirectoryOfAndFullPath) {
     };
     for (auto [path, dir] : dirs) EXPECT_EQ(dos_directory_of(path), dir) << path;
 
-    ASSERT_TRUE(dos_set_current_drive('D'));
+    ASSERT_TRUE(dos_set_current_drive(drives, 'D'));
     DosError err;
-    ASSERT_TRUE(dos_set_current_dir("D:\\SUB", &err));
+    ASSERT_TRUE(dos_set_current_dir(drives, "D:\\SUB", &err));
     const std::pair<const char*, const char*> full[] = {
         {"D:\\A\\..\\B\\.\\C.bio", "D:\\B\\C.bio"},
         {"x.bio", "D:\\Sub\\x.bio"},
@@ -274,51 +314,51 @@ TEST_F(DosFiles, DirectoryOfAndFullPath) {
     };
     for (auto [path, expect] : full) {
         std::string out;
-        ASSERT_TRUE(dos_full_path(path, &out, &err)) << path;
+        ASSERT_TRUE(dos_full_path(drives, path, &out, &err)) << path;
         EXPECT_EQ(out, expect) << path;
     }
     std::string out;
-    EXPECT_FALSE(dos_full_path("D:\\..", &out, &err));
+    EXPECT_FALSE(dos_full_path(drives, "D:\\..", &out, &err));
     EXPECT_EQ(err, DosError::PATH_NOT_FOUND);
 }
 
 TEST_F(DosFiles, CurrentDirectoriesPerDrive) {
     DosError err;
-    ASSERT_TRUE(dos_set_current_dir("d:\\sub\\DEEPER", &err));
-    EXPECT_EQ(dos_get_current_dir('D'), "D:\\Sub\\Deeper");   // host spelling
-    EXPECT_EQ(dos_get_current_drive(), 'C');                  // changing directory selects no drive
-    ASSERT_TRUE(dos_set_current_drive('d'));
-    EXPECT_EQ(dos_get_current_dir(), "D:\\Sub\\Deeper");
+    ASSERT_TRUE(dos_set_current_dir(drives, "d:\\sub\\DEEPER", &err));
+    EXPECT_EQ(dos_get_current_dir(drives, 'D'), "D:\\Sub\\Deeper");   // host spelling
+    EXPECT_EQ(dos_get_current_drive(drives), 'C');   // changing directory selects no drive
+    ASSERT_TRUE(dos_set_current_drive(drives, 'd'));
+    EXPECT_EQ(dos_get_current_dir(drives), "D:\\Sub\\Deeper");
     EXPECT_EQ(read_dos("..\\FILE.TXT", &err), "in sub");
     EXPECT_EQ(read_dos("C:" + tmp.path + "/image.bio", &err), "lower");
 
-    EXPECT_FALSE(dos_set_current_dir("D:\\IMAGE.BIO", &err));
+    EXPECT_FALSE(dos_set_current_dir(drives, "D:\\IMAGE.BIO", &err));
     EXPECT_EQ(err, DosError::PATH_NOT_FOUND);
-    EXPECT_FALSE(dos_set_current_dir("D:\\NOPE", &err));
-    EXPECT_FALSE(dos_set_current_drive('Q'));
-    EXPECT_EQ(dos_get_current_dir(), "D:\\Sub\\Deeper");
+    EXPECT_FALSE(dos_set_current_dir(drives, "D:\\NOPE", &err));
+    EXPECT_FALSE(dos_set_current_drive(drives, 'Q'));
+    EXPECT_EQ(dos_get_current_dir(drives), "D:\\Sub\\Deeper");
 }
 
 // The start directory: the drive whose folder holds the host's working
 // directory (the deepest one), else the root of C:.
 TEST_F(DosFiles, StartDirectoryComesFromTheHost) {
     fs::current_path(tmp.path + "/Sub/Deeper");
-    drives_reset();
+    drives_reset(drives);
     std::string expect = "C:" + tmp.path + "/Sub/Deeper";
     std::replace(expect.begin(), expect.end(), '/', '\\');
-    EXPECT_EQ(dos_get_current_dir(), expect);
+    EXPECT_EQ(dos_get_current_dir(drives), expect);
 
-    ASSERT_TRUE(drives_map('D', tmp.path));
-    drives_enter_host_cwd();
-    EXPECT_EQ(dos_get_current_dir(), "D:\\Sub\\Deeper");
+    ASSERT_TRUE(drives_map(drives, 'D', tmp.path));
+    drives_enter_host_cwd(drives);
+    EXPECT_EQ(dos_get_current_dir(drives), "D:\\Sub\\Deeper");
     EXPECT_EQ(read_dos("..\\file.txt", nullptr), "in sub");
 
-    drives_reset();
-    ASSERT_TRUE(drives_map('C', tmp.path + "/Sub/Deeper/elsewhere"));
+    drives_reset(drives);
+    ASSERT_TRUE(drives_map(drives, 'C', tmp.path + "/Sub/Deeper/elsewhere"));
     fs::create_directories(tmp.path + "/Sub/Deeper/elsewhere");
     fs::current_path(tmp.path);
-    drives_enter_host_cwd();
-    EXPECT_EQ(dos_get_current_dir(), "C:\\");
+    drives_enter_host_cwd(drives);
+    EXPECT_EQ(dos_get_current_dir(drives), "C:\\");
 }
 
 TEST_F(DosFiles, WritesReportAFullDisk) {
@@ -342,7 +382,7 @@ TEST_F(DosFiles, WritesReportAFullDisk) {
         std::vector<uint8_t> data(65536, 0x5A);
         DosError e = DosError::NONE;
         int code = 0;
-        DosFile f = dos_create(path, &e);
+        DosFile f = dos_create(drives, path, &e);
         if (!f) _exit(10);
         if (!dos_write(f, data.data(), 600, &e)) code |= 1;                  // fits
         if (dos_write(f, data.data(), 600, &e) || e != DosError::DISK_FULL) code |= 2;
@@ -350,7 +390,7 @@ TEST_F(DosFiles, WritesReportAFullDisk) {
         TestFile chain;
         chain.length = 65536;
         const FlashFileHeader h = test_header(chain);
-        if (flash_file_write("D:\\CHAIN.BIO", h, data.data(), &e) || e != DosError::DISK_FULL)
+        if (flash_file_write(drives, "D:\\CHAIN.BIO", h, data.data(), &e) || e != DosError::DISK_FULL)
             code |= 4;
         _exit(code);
     }
@@ -365,11 +405,11 @@ TEST_F(DosFiles, OwnerClosesTheFile) {
     int fds = open_fd_count();
     {
         DosError err;
-        DosFile a = dos_open_read("D:\\IMAGE.BIO", &err);
+        DosFile a = dos_open_read(drives, "D:\\IMAGE.BIO", &err);
         DosFile b = std::move(a);
         EXPECT_FALSE(a.is_open());
         EXPECT_TRUE(b.is_open());
-        DosFile c = dos_open_read("D:\\SUB\\FILE.TXT", &err);
+        DosFile c = dos_open_read(drives, "D:\\SUB\\FILE.TXT", &err);
         c = std::move(b);   // c's own file is closed here
         EXPECT_EQ(open_fd_count(), fds + 1);
     }
@@ -378,7 +418,7 @@ TEST_F(DosFiles, OwnerClosesTheFile) {
     std::string fifo = tmp.path + "/pipe.bio";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     DosError err;
-    EXPECT_FALSE(dos_open_read("D:\\PIPE.BIO", &err));
+    EXPECT_FALSE(dos_open_read(drives, "D:\\PIPE.BIO", &err));
     EXPECT_EQ(err, DosError::ACCESS_DENIED);
     EXPECT_EQ(open_fd_count(), fds);
 }

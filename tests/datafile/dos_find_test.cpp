@@ -43,8 +43,9 @@ TEST(DosWildcards, Match) {
 class DosFind : public ::testing::Test {
 protected:
     TempDir tmp;
+    DriveTable drives;
     void SetUp() override {
-        map_test_drive(tmp.path);
+        drives = test_drive_d(tmp.path);
         fs::create_directories(tmp.path + "/Sub");
         for (const char* f : {"image.bio", "IMAGE2.BIO", "readme.txt", "noext", ".hidden.bio",
                               "back\\slash.bio", "ctl\x01.bio", "caf\xc3\xa9.bio", "star*.bio", "what?.bio",
@@ -54,7 +55,6 @@ protected:
         fs::create_symlink(tmp.path + "/gone", tmp.path + "/dangling.bio");
         mkfifo((tmp.path + "/pipe.bio").c_str(), 0644);
     }
-    void TearDown() override { drives_reset(); }
 
     // "name/attributes" of every entry, or "<ERROR>" when the search fails.
     std::vector<std::string> list(const std::string& pattern, uint8_t attributes) {
@@ -62,7 +62,7 @@ protected:
         DosFindEntry e;
         DosError err = DosError::NONE;
         std::vector<std::string> out;
-        if (!dos_find_first(pattern, attributes, &find, &e, &err))
+        if (!dos_find_first(drives, pattern, attributes, &find, &e, &err))
             return {"<" + std::string(dos_error_name(err)) + ">"};
         do {
             out.push_back(e.name + ((e.attributes & DOS_ATTR_DIRECTORY) ? "/" : ""));
@@ -100,8 +100,8 @@ TEST_F(DosFind, ListsWhatMatches) {
 
 TEST_F(DosFind, RelativePatternsUseTheCurrentDirectory) {
     DosError err;
-    ASSERT_TRUE(dos_set_current_drive('D'));
-    ASSERT_TRUE(dos_set_current_dir("\\SUB", &err));
+    ASSERT_TRUE(dos_set_current_drive(drives, 'D'));
+    ASSERT_TRUE(dos_set_current_dir(drives, "\\SUB", &err));
     EXPECT_EQ(list("*.BIO", DOS_ATTR_SYSTEM), std::vector<std::string>{"inner.bio"});
     EXPECT_EQ(list("..\\*.txt", DOS_ATTR_SYSTEM), std::vector<std::string>{"readme.txt"});
 }
@@ -112,7 +112,7 @@ TEST_F(DosFind, EntriesCarrySizeAndReadOnly) {
     ::DosFind find;
     DosFindEntry e;
     DosError err;
-    ASSERT_TRUE(dos_find_first("D:\\SIZE.BIO", DOS_ATTR_SYSTEM, &find, &e, &err));
+    ASSERT_TRUE(dos_find_first(drives, "D:\\SIZE.BIO", DOS_ATTR_SYSTEM, &find, &e, &err));
     EXPECT_EQ(e.name, "size.bio");
     EXPECT_EQ(e.size, 300u);
     EXPECT_EQ(e.attributes, DOS_ATTR_ARCHIVE | DOS_ATTR_READ_ONLY);

@@ -186,8 +186,9 @@ std::vector<LoadCase> load_cases() {
 class LoadImage : public ::testing::Test {
 protected:
     TempDir tmp;
+    DriveTable drives;
     void SetUp() override {
-        map_test_drive(tmp.path);
+        drives = test_drive_d(tmp.path);
         told_reset();
         allocations_succeed();
     }
@@ -195,7 +196,6 @@ protected:
         allocations_succeed();
         install_diskette(nullptr);
         remove_throwing_alarm();
-        drives_reset();
     }
 };
 
@@ -203,13 +203,13 @@ TEST_F(LoadImage, CasesEndInOneMessageOrTheImage) {
     for (const LoadCase& c : load_cases()) {
         SCOPED_TRACE(c.label);
         TempDir folder;
-        map_test_drive(folder.path);
+        drives = test_drive_d(folder.path);
         for (const FixtureFile& f : c.files) write_flash_file(folder.path, f);
         told_reset();
         int fds = open_fd_count();
 
         ImageBuffer image;
-        bool ok = load_and_tell(c.path, true, c.area, &image);
+        bool ok = load_and_tell(drives, c.path, true, c.area, &image);
 
         EXPECT_EQ(open_fd_count(), fds) << "a file was left open";
         std::vector<std::string> messages = told();
@@ -239,10 +239,10 @@ TEST_F(LoadImage, DiskettePathLoadsOnceTheFolderExists) {
     std::string diskette = tmp.path + "/A";
     install_diskette(&diskette);
     ImageBuffer image;
-    EXPECT_FALSE(load_and_tell("A:\\BIOS.REC", true, SINGLE, &image));
+    EXPECT_FALSE(load_and_tell(drives, "A:\\BIOS.REC", true, SINGLE, &image));
     write_flash_file(diskette, with(single(), [](FixtureFile& s) { s.name = "bios.rec"; }));
     told_reset();
-    EXPECT_TRUE(load_and_tell("A:\\BIOS.REC", true, SINGLE, &image));
+    EXPECT_TRUE(load_and_tell(drives, "A:\\BIOS.REC", true, SINGLE, &image));
     EXPECT_TRUE(told().empty());
 }
 
@@ -253,12 +253,12 @@ TEST_F(LoadImage, ReloadUsesTheHeldBufferAndReleasesItOnFailure) {
                          s.size_cut = 90;
                      }));
     ImageBuffer image;
-    ASSERT_TRUE(load_and_tell("D:\\TEST.BIO", true, BY_FILE, &image));
+    ASSERT_TRUE(load_and_tell(drives, "D:\\TEST.BIO", true, BY_FILE, &image));
     const uint8_t* held = image.data();
     fail_allocations_from(1);   // a reload must not allocate
     for (uint32_t k : {1u, 2u}) {
         std::string name = std::string("D:\\TEST.BI") + char('0' + k);
-        ASSERT_TRUE(load_and_tell(name, false, BY_FILE, &image)) << name;
+        ASSERT_TRUE(load_and_tell(drives, name, false, BY_FILE, &image)) << name;
         EXPECT_EQ(image.data(), held);
         EXPECT_EQ(header_data_offset(*image.header()), k * 65536);
         EXPECT_EQ(image.data()[FLASH_HEADER_SIZE], area_byte(k * 65536));
@@ -266,12 +266,12 @@ TEST_F(LoadImage, ReloadUsesTheHeldBufferAndReleasesItOnFailure) {
     EXPECT_TRUE(told().empty());
 
     // A header cut short is read as zeros, not as what the buffer held before.
-    EXPECT_FALSE(load_and_tell("D:\\SHORT.BI1", false, BY_FILE, &image));
+    EXPECT_FALSE(load_and_tell(drives, "D:\\SHORT.BI1", false, BY_FILE, &image));
     EXPECT_FALSE(image);
     EXPECT_EQ(told(), std::vector<std::string>{text::NOT_FLASH_FILE});
 
     told_reset();
-    EXPECT_FALSE(load_and_tell("D:\\TEST.BI1", false, BY_FILE, &image));
+    EXPECT_FALSE(load_and_tell(drives, "D:\\TEST.BI1", false, BY_FILE, &image));
     EXPECT_EQ(told(), std::vector<std::string>{text::NO_MEMORY});
 }
 
@@ -284,7 +284,7 @@ TEST_F(LoadImage, AllocationFailuresShowTheMemoryMessage) {
         fail_allocations_from(at);
         int fds = open_fd_count();
         ImageBuffer image;
-        EXPECT_FALSE(load_and_tell("D:\\TEST.BIO", true, WHOLE, &image));
+        EXPECT_FALSE(load_and_tell(drives, "D:\\TEST.BIO", true, WHOLE, &image));
         EXPECT_FALSE(image);
         EXPECT_EQ(open_fd_count(), fds);
         EXPECT_EQ(told(), std::vector<std::string>{text::NO_MEMORY});
@@ -295,13 +295,13 @@ TEST_F(LoadImage, AllocationFailuresShowTheMemoryMessage) {
 // rights up.
 TEST_F(LoadImage, UnreadableDirectoryIsAMissingFile) {
     OpenTempDir drive;
-    map_test_drive(drive.path);
+    drives = test_drive_d(drive.path);
     write_flash_file(drive.path, with(single(), [](FixtureFile& s) { s.name = "LOCKED/TEST.BIO"; }));
     chmod((drive.path + "/LOCKED").c_str(), 0);
     const int status = exit_status_without_rights([&] {
         if (access(drive.path.c_str(), R_OK | X_OK) != 0) return 3;
         ImageBuffer image;
-        if (load_and_tell("D:\\LOCKED\\TEST.BIO", true, SINGLE, &image)) return 1;
+        if (load_and_tell(drives, "D:\\LOCKED\\TEST.BIO", true, SINGLE, &image)) return 1;
         return told() == std::vector<std::string>{text::FILE_NOT_FOUND} ? 0 : 2;
     });
     EXPECT_EQ(status, 0) << "1: loaded; 2: another message; 3: drive folder closed; " << RIGHTS_NOT_GIVEN_UP << ": rights not given up";
@@ -329,7 +329,7 @@ TEST_F(LoadImage, CheckHeaderTestsInOrder) {
         SCOPED_TRACE(c.label);
         told_reset();
         FlashFileHeader h = make_header(c.file);
-        bool ok = check_and_tell(h, "D:\\TEST.BIO", SINGLE, c.must_be_first);
+        bool ok = check_and_tell(drives, h, "D:\\TEST.BIO", SINGLE, c.must_be_first);
         EXPECT_EQ(ok, c.expect == LOADED);
         std::vector<std::string> want;
         if (c.expect != LOADED) want.push_back(c.expect);

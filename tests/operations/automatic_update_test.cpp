@@ -98,7 +98,7 @@ TEST_F(AutomaticUpdateTest, RecoveryFileNames) {
             EXPECT_EQ(fake_flash().areas[0].flash, pattern_bytes(131072, c.programmed_from));
         }
     }
-    EXPECT_EQ(recovery_file_name("X12"), "A:\\BIOS.REC");
+    EXPECT_EQ(recovery_file_name(drives, "X12"), "A:\\BIOS.REC");
 }
 
 // Every failure on the unattended road is the alarm, with exactly the message

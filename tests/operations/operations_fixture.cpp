@@ -42,9 +42,10 @@ ScriptedPrompts g_automatic(MACHINE_SIGNALS, MODE_AUTOMATIC);
 
 }  // namespace
 
-OperationContext test_context() {
+OperationContext test_context(const DriveTable& drives) {
     OperationContext ctx;
     ctx.prompts = &g_interactive;
+    ctx.drives = &drives;
     ctx.mode = MODE_INTERACTIVE;
     ctx.system_id = "X12";
     ctx.process = ProcessControl{flash_write_hold_begin, flash_write_hold_end, reset_machine};
@@ -69,12 +70,10 @@ void OperationsTest::SetUp() {
     std::filesystem::create_directories(c_dir);
 
     machine_set_hooks(&MACHINE_HOOKS);
-    drives_reset();
-    drives_map('A', a_dir);
-    drives_map('C', c_dir);
-    dos_set_current_drive('C');
+    drives = test_drives({{'A', a_dir}, {'C', c_dir}});
+    dos_set_current_drive(drives, 'C');
 
-    ctx = test_context();
+    ctx = test_context(drives);
     run_record = RunRecord{};
     ctx.run = &run_record;
     allocations_succeed();
@@ -89,7 +88,6 @@ void OperationsTest::TearDown() {
     fake_flash_uninstall();
     signals_set_hooks(nullptr);
     machine_set_hooks(nullptr);
-    drives_reset();
     allocations_succeed();
 }
 

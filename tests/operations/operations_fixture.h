@@ -1,6 +1,6 @@
 #pragma once
-// The common ground of the flash operation tests: a temporary folder mapped as
-// drives A: and C: (C:\ current), the in-memory flash back end, the scripted
+// The common ground of the flash operation tests: a drive table of the test's
+// own with a temporary folder mapped as drives A: and C: (C:\ current), the in-memory flash back end, the scripted
 // screens, signal hooks (the alarm throws AlarmSounded, the reset returns), the
 // machine event log captured in memory, and a check that every file opened by an
 // operation has been closed again.
@@ -17,20 +17,23 @@
 #include "support/fd_count.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_machine.h"
+#include "support/test_drives.h"
 
 struct AlarmSounded {
     std::string reason;
 };
 
 // The context of an interactive operation as the tests run it: the scripted
-// prompts, system ID "X12", no options, and the program's own signal hold,
-// success signal, alarm and reset (their hooks count and throw).
-OperationContext test_context();
+// prompts, the drive table given, system ID "X12", no options, and the
+// program's own signal hold, success signal, alarm and reset (their hooks count
+// and throw).
+OperationContext test_context(const DriveTable& drives);
 
 class OperationsTest : public ::testing::Test {
 protected:
     TempDir tmp;
-    OperationContext ctx;   // test_context(), fresh for every test
+    DriveTable drives;      // the test's drive table, fresh for every test
+    OperationContext ctx;   // test_context(drives), fresh for every test
     RunRecord run_record;   // what ctx's updates keep for the rest of the run, fresh too
     std::string a_dir;   // host folder of A:
     std::string c_dir;   // host folder of C:

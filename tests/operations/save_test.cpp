@@ -184,13 +184,13 @@ TEST_F(SaveTest, SixteenMegabytesSaveAsOneChain) {
     screens_script().save_answers = {{SCREEN_ACCEPT, "A:\\TEST.BIO"}};
     screens_script().info_answers = {{SCREEN_ACCEPT, "Saved title"}};
 
-    const int reads_before = folder_listing_reads();
+    const int reads_before = drives.listings.reads;
     save_area(ctx);
 
     EXPECT_TRUE(screen_messages().empty());
     // Every member is a new name: the folder is read once when the dialog's
     // answer is checked and once for the writing, not once per member.
-    EXPECT_EQ(folder_listing_reads() - reads_before, 2);
+    EXPECT_EQ(drives.listings.reads - reads_before, 2);
     auto info = screen_calls(ScreenOp::IMAGE_INFO_DIALOG);
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0].count, int16_t(FILES));
@@ -331,7 +331,7 @@ TEST_F(SaveTest, FailedRenamePutsTheOldChainBack) {
 TEST_F(SaveTest, ReadOnlyOldMemberKeepsTheOldChain) {
     OpenTempDir drive;
     chmod(drive.path.c_str(), 0777);
-    drives_map('D', drive.path);
+    ASSERT_TRUE(drives_map(drives, 'D', drive.path));
     FakeArea area;
     area.flash = pattern_bytes(131072, 3);
     set_areas({area});
@@ -406,8 +406,8 @@ TEST_F(SaveTest, RefusedNamesKeepTheDialogOpen) {
     for (const auto& [name, bytes] : own_files) write_bytes(machine + "/" + name, bytes);
     write_bytes(machine + "/A/DISK.BIO", {1, 2, 3});
     set_machine_folder(machine);
-    drives_map('D', machine);
-    drives_map('E', tmp.path);
+    ASSERT_TRUE(drives_map(drives, 'D', machine));
+    ASSERT_TRUE(drives_map(drives, 'E', tmp.path));
 
     for (const RefusalCase& c : REFUSAL_CASES) {
         SCOPED_TRACE(c.what);

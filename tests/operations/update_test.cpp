@@ -156,7 +156,7 @@ TEST_F(UpdateTest, Cases) {
         std::filesystem::remove_all(c_dir);
         std::filesystem::create_directories(c_dir);
         screens_script_reset();
-        ctx = test_context();
+        ctx = test_context(drives);
         allocations_succeed();
         clear_signals();
         fake_flash_install();

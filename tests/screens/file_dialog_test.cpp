@@ -16,6 +16,7 @@
 #include "screens/screen_messages.h"
 #include "support/forms_fixture.h"
 #include "support/temp_machine.h"
+#include "support/test_drives.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,7 @@ class FileDialog : public FormsTest {
 protected:
     TempDir tmp;
     TempDir diskette;
+    DriveTable drives;
     std::unique_ptr<FileDialogForm> form = std::make_unique<FileDialogForm>();
     int16_t handle = 0;
     // Each message shown, with the path entry's row and the first list row of
@@ -42,22 +44,20 @@ protected:
             fs::create_directories(fs::path(tmp.path + "/" + f).parent_path());
             write_file(tmp.path + "/" + f, "x");
         }
-        drives_reset();
-        drives_map('C', tmp.path);
-        drives_map('A', diskette.path + "/a");   // no diskette: the folder is missing
-        dos_set_current_drive('C');
-        dos_set_current_dir("C:\\fw", nullptr);
+        // No diskette in A: (its folder is missing).
+        drives = test_drives({{'C', tmp.path}, {'A', diskette.path + "/a"}});
+        dos_set_current_drive(drives, 'C');
+        dos_set_current_dir(drives, "C:\\fw", nullptr);
     }
     void TearDown() override {
         FormsTest::TearDown();
-        drives_reset();
     }
     // The dialog starts on drive C: (a listing elsewhere made another drive current).
     void open(FileDialogKind kind) {
         handle = 0;
         shown.clear();
-        dos_set_current_drive('C');
-        file_dialog_fill(form.get(), kind, "*.bio");
+        dos_set_current_drive(drives, 'C');
+        file_dialog_fill(form.get(), drives, kind, "*.bio");
         form->show_message = [this](const char* text) {
             shown.push_back({text, handle ? client_row(1) : "", handle ? client_row(6) : ""});
         };
@@ -306,7 +306,7 @@ TEST_F(FileDialog, EndsOfARun) {
 // Enter on an empty file list answers the directory alone (the operation then
 // reports that no file is there); the line saying more files exist answers nothing.
 TEST_F(FileDialog, FileLinesThatNameNoFile) {
-    dos_set_current_dir("C:\\", nullptr);
+    dos_set_current_dir(drives, "C:\\", nullptr);
     open(FileDialogKind::OPEN);
     std::string answer;
     const char* message = nullptr;

@@ -14,6 +14,7 @@
 #include "screens/file_lists.h"
 #include "screens/screen_messages.h"
 #include "support/temp_machine.h"
+#include "support/test_drives.h"
 #include "support/without_rights.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +27,7 @@ MachineHooks g_diskette_hooks{nullptr, nullptr, nullptr, [](void*) { return g_di
 class FileLists : public ::testing::Test {
 protected:
     TempDir tmp;
+    DriveTable drives;
     std::string c, a, d, b;
 
     void SetUp() override {
@@ -42,16 +44,11 @@ protected:
         }
         fs::create_directories(c + "/DATA/Empty");
         fs::create_directories(d);
-        drives_reset();
-        drives_map('C', c);
-        drives_map('A', a);
-        drives_map('D', d);
-        drives_map('B', b);
-        dos_set_current_drive('C');
-        dos_set_current_dir("C:\\", nullptr);
+        drives = test_drives({{'C', c}, {'A', a}, {'D', d}, {'B', b}});
+        dos_set_current_drive(drives, 'C');
+        dos_set_current_dir(drives, "C:\\", nullptr);
     }
     void TearDown() override {
-        drives_reset();
         machine_set_hooks(nullptr);
     }
 
@@ -59,16 +56,16 @@ protected:
     DialogLists listing(const std::string& path, const std::string& pattern,
                         const char** message = nullptr) {
         DialogLists lists;
-        const char* m = list_directory(path, pattern, &lists);
+        const char* m = list_directory(drives, path, pattern, &lists);
         if (message) *message = m;
-        append_drives(path_drive(path), &lists);
+        append_drives(drives, path_drive(drives, path), &lists);
         return lists;
     }
 };
 
 TEST_F(FileLists, StartAtTheRootListsNoDotLinesThenTheOtherDrives) {
     std::string path, pattern;
-    dialog_start_paths("*.bio", &path, &pattern);
+    dialog_start_paths(drives, "*.bio", &path, &pattern);
     EXPECT_EQ(path, "C:\\*.bio");
     EXPECT_EQ(pattern, "C:\\*.*");
     const char* message = "unset";
@@ -84,9 +81,9 @@ TEST_F(FileLists, StartAtTheRootListsNoDotLinesThenTheOtherDrives) {
 }
 
 TEST_F(FileLists, DirectoryLinesAndEntryNamesAgree) {
-    dos_set_current_dir("C:\\DATA", nullptr);
+    dos_set_current_dir(drives, "C:\\DATA", nullptr);
     std::string path, pattern;
-    dialog_start_paths("*.bio", &path, &pattern);
+    dialog_start_paths(drives, "*.bio", &path, &pattern);
     EXPECT_EQ(path, "C:\\DATA\\*.bio");
     DialogLists lists = listing(path, pattern);
     EXPECT_EQ(lists.files, "one.bio\ntwo.BIO");
@@ -157,7 +154,7 @@ TEST_F(FileLists, EnteringDirectories) {
 TEST_F(FileLists, DisketteWithAndWithoutItsFolder) {
     std::string path = "C:\\DATA\\*.bio", pattern = "C:\\DATA\\*.*";
     // Drive lines from C: are A: and D:; line 0 is A:.
-    ASSERT_TRUE(switch_drive(0, &pattern, &path));
+    ASSERT_TRUE(switch_drive(drives, 0, &pattern, &path));
     EXPECT_EQ(path, "A:\\*.bio");
     EXPECT_EQ(pattern, "A:\\*.*");
     const char* message = "unset";
@@ -165,7 +162,7 @@ TEST_F(FileLists, DisketteWithAndWithoutItsFolder) {
     EXPECT_EQ(message, nullptr);
     EXPECT_EQ(lists.files, "rescue.bio");
     EXPECT_EQ(lists.directories, "[-C-]\n[-D-]");
-    EXPECT_EQ(dos_get_current_drive(), 'A');
+    EXPECT_EQ(dos_get_current_drive(drives), 'A');
 
     fs::remove_all(a);
     lists = listing(path, pattern, &message);
@@ -173,10 +170,10 @@ TEST_F(FileLists, DisketteWithAndWithoutItsFolder) {
     EXPECT_EQ(lists.files, "");
     EXPECT_EQ(lists.directory_count, 0);
     EXPECT_EQ(lists.directories, "[-C-]\n[-D-]");   // the way out stays
-    ASSERT_TRUE(switch_drive(1, &pattern, &path));
+    ASSERT_TRUE(switch_drive(drives, 1, &pattern, &path));
     EXPECT_EQ(path, "D:\\*.bio");
-    EXPECT_FALSE(switch_drive(2, &pattern, &path));
-    EXPECT_FALSE(switch_drive(-1, &pattern, &path));
+    EXPECT_FALSE(switch_drive(drives, 2, &pattern, &path));
+    EXPECT_FALSE(switch_drive(drives, -1, &pattern, &path));
 }
 
 TEST_F(FileLists, TypedPatterns) {
@@ -212,7 +209,7 @@ TEST_F(FileLists, TypedPatterns) {
     };
     for (const Case& t : cases) {
         std::string path = t.where, pattern = "C:\\*.*";
-        const char* message = take_typed_pattern(t.typed, &path, &pattern);
+        const char* message = take_typed_pattern(drives, t.typed, &path, &pattern);
         if (t.message)
             EXPECT_STREQ(message, t.message) << t.where << " " << t.typed;
         else
@@ -222,7 +219,7 @@ TEST_F(FileLists, TypedPatterns) {
     }
     // The typed pattern's files are what the next listing shows.
     std::string path = "C:\\x.bio", pattern;
-    ASSERT_EQ(take_typed_pattern("C:\\DATA\\*.usr", &path, &pattern), nullptr);
+    ASSERT_EQ(take_typed_pattern(drives, "C:\\DATA\\*.usr", &path, &pattern), nullptr);
     EXPECT_EQ(listing(path, pattern).files, "three.usr");
 }
 
@@ -244,7 +241,7 @@ TEST_F(FileLists, TypedAnswers) {
     };
     for (const Case& t : cases) {
         std::string answer;
-        const char* message = take_typed_answer(t.typed, t.where, &answer);
+        const char* message = take_typed_answer(drives, t.typed, t.where, &answer);
         if (t.message)
             EXPECT_STREQ(message, t.message) << t.typed;
         else
@@ -259,7 +256,7 @@ TEST_F(FileLists, FolderWithoutRightsGivesAMessageAndTheWayBack) {
     OpenTempDir drive;
     fs::create_directories(drive.path + "/locked");
     chmod((drive.path + "/locked").c_str(), 0);
-    drives_map('C', drive.path);
+    ASSERT_TRUE(drives_map(drives, 'C', drive.path));
     const int status = exit_status_without_rights([&] {
         const char* message = nullptr;
         DialogLists lists = listing("C:\\locked\\*.bio", "C:\\locked\\*.*", &message);

@@ -55,7 +55,9 @@ OpBlock reserve_memory(OpMemory* seam, uint16_t kb) {
 bool erase_area(const OperationContext& ctx, const uint8_t* image, ProgrammingBuffers* out,
                 bool wait_is_open) {
     op_write_hold_begin(ctx);
-    out->erase_called = true;
+    // A routine buffer of no bytes (the size call failed) holds no routine: the
+    // call cannot run one, and the area is known to be untouched.
+    out->erase_called = out->routine.size > 0;
     out->status = routine_erase(out->routine.get(), out->routine.size, uint8_t(ctx.mode),
                                 out->reserved.get(), out->reserved.size, image, out->scratch.get());
     if (out->status != 0) {

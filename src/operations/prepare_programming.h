@@ -21,7 +21,7 @@ struct ProgrammingBuffers {
     OpBlock reserved;    // the reserved block; empty when the BIOS asked for none
     uint16_t status = 0; // last check status or routine result; FFh after a memory failure
     bool pre_reset_call = false;   // the BIOS check asked for the pre-reset call before a reset
-    bool erase_called = false;     // the erase was called: from now on the area may be damaged
+    bool erase_called = false;     // the erase ran a routine: from now on the area may be damaged
 };
 
 // In this order: routine size; routine and scratch buffers (no memory: message,

@@ -118,55 +118,101 @@ TEST(ScriptRun, VerifyOfADifferentFileFails) {
     EXPECT_EQ(json_fields(r.out), fields(2, "differs", VERIFY_FAILED_LINE));
 }
 
-// Every refusal of an update, with its status and its one line; a refusal
-// before the erase leaves no erase in the machine's log.
-TEST(ScriptRun, UpdateRefusalsAndFailures) {
+// A chain with one thing wrong in it, for the rows of the failure table.
+std::vector<TestFile> damaged(std::vector<TestFile> files, void (*damage)(std::vector<TestFile>&)) {
+    damage(files);
+    return files;
+}
+void no_second_member(std::vector<TestFile>& f) { f[1].skip = true; }
+void damaged_identifier(std::vector<TestFile>& f) { f[1].identifier = "FLASX"; }
+void short_member(std::vector<TestFile>& f) { f[1].keep = 128 + f[1].data.size() - 16; }
+
+// How many lines of standard error are messages (the image's summary and the
+// question are not).
+long message_lines(const std::string& err) {
+    long n = 0;
+    for (const std::string& line : lines_of(err))
+        for (const char* prefix : {"ERROR: ", "Warning: ", "Message: "})
+            if (line.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+// Every failure the machine can inject and every fault of a chain, on both
+// kinds of area: each ends in its status with exactly one message line, and
+// only a failure after the erase began leaves an erase in the machine's log.
+TEST(ScriptRun, FailuresEndInTheirStatusAndOneLine) {
     const std::vector<uint8_t> system_data = pattern_bytes(SYSTEM_SIZE, 3);
     const std::vector<TestFile> good = area_chain("IMG.BIO", 1, "System BIOS", SYSTEM_SIZE, system_data);
+    const std::vector<TestFile> user =
+        area_chain("U.USR", 3, "User Area", USER_SIZE, pattern_bytes(USER_SIZE, 5));
+    const std::vector<std::string> update_system{"--update=1:IMG.BIO", "--yes"};
+    const std::vector<std::string> update_user{"--update=2:U.USR", "--yes"};
     const struct {
         const char* what;
         std::string faults;                 // [faults] lines
         std::vector<TestFile> files;        // written into the working directory
-        std::vector<std::string> options;   // besides --update=1:IMG.BIO
+        std::vector<std::string> args;      // besides --json
         int status;
-        std::string line;                   // the last line on standard error
+        std::string line;                   // the one message line on standard error
     } cases[] = {
-        {"missing file", "", {}, {"--yes"}, 3, std::string("ERROR: ") + text::FILE_NOT_FOUND},
-        {"wrong type", "", chain_files("IMG.BIO", 3, system_data), {"--yes"}, 3,
+        {"read failure in a verify", "read_fails = true", good, {"--verify=1:IMG.BIO"}, 3,
+         std::string("ERROR: ") + text::READ_FAILED},
+        {"read failure in a save", "read_fails = true", {}, {"--save=1:SAVED.BIO"}, 3,
+         std::string("ERROR: ") + text::READ_FAILED},
+        {"missing file", "", {}, update_system, 3, std::string("ERROR: ") + text::FILE_NOT_FOUND},
+        {"wrong type", "", chain_files("IMG.BIO", 3, system_data), update_system, 3,
          std::string("ERROR: ") + text::INVALID_TYPE},
-        {"wrong size", "", chain_files("IMG.BIO", 1, pattern_bytes(65536, 3)), {"--yes"}, 3,
+        {"wrong size", "", chain_files("IMG.BIO", 1, pattern_bytes(65536, 3)), update_system, 3,
          std::string("ERROR: ") + text::INVALID_LENGTH},
-        {"check 1", "check_status = 1", good, {"--yes"}, 3,
+        {"chain member missing", "", damaged(good, no_second_member), update_system, 3,
+         std::string("ERROR: ") + text::CHAIN_FILE_MISSING},
+        {"chain member with a damaged identifier", "", damaged(good, damaged_identifier), update_system,
+         3, std::string("ERROR: ") + text::CHAIN_FILE_INVALID},
+        {"short chain member", "", damaged(good, short_member), update_system, 3,
+         std::string("ERROR: ") + text::INVALID_LENGTH},
+        {"file by file: chain member missing", "", damaged(user, no_second_member), update_user, 3,
+         std::string("ERROR: ") + text::CHAIN_FILE_MISSING},
+        {"file by file: damaged identifier", "", damaged(user, damaged_identifier), update_user, 3,
+         std::string("ERROR: ") + text::CHAIN_FILE_INVALID},
+        {"file by file: short second member", "", damaged(user, short_member), update_user, 3,
+         std::string("ERROR: ") + text::INVALID_LENGTH},
+        {"check 1", "check_status = 1", good, update_system, 3,
          std::string("ERROR: ") + text::CHECK_NOT_FOR_SYSTEM},
-        {"check 1 with /F", "check_status = 1", good,
-         {"--yes", "/F"}, 5, std::string("Message: ") + UPDATE_DONE_REBOOT_LINE},
-        {"check 2 with /F", "check_status = 2", good,
-         {"--yes", "/F"}, 3, std::string("ERROR: ") + text::CHECK_WRONG_VERSION},
-        {"check 3", "check_status = 3", good, {"--yes"}, 3,
+        {"check 1 with /F", "check_status = 1", good, {"--update=1:IMG.BIO", "--yes", "/F"}, 5,
+         std::string("Message: ") + UPDATE_DONE_REBOOT_LINE},
+        {"check 2 with /F", "check_status = 2", good, {"--update=1:IMG.BIO", "--yes", "/F"}, 3,
+         std::string("ERROR: ") + text::CHECK_WRONG_VERSION},
+        {"check 3", "check_status = 3", good, update_system, 3,
          std::string("ERROR: ") + text::CHECK_SIZE_OR_ADDRESS},
-        {"check 4", "check_status = 4", good, {"--yes"}, 3,
-         std::string("ERROR: ") + text::INVALID_TYPE},
-        {"check 5", "check_status = 5", good, {"--yes"}, 3,
+        {"check 4", "check_status = 4", good, update_system, 3, std::string("ERROR: ") + text::INVALID_TYPE},
+        {"check 5", "check_status = 5", good, update_system, 3,
          std::string("ERROR: ") + CHECK_VIDEO_CONFLICT_LINE},
-        {"no --yes and no terminal", "", good, {}, 3,
+        {"image check call fails", "check_carry = true", good, update_system, 3,
+         std::string("ERROR: ") + text::CHECK_NOT_FOR_SYSTEM},
+        // No routine to run: the erase is reported failed, and nothing was erased.
+        {"routine size call fails", "routine_size_fails = true", good, update_system, 3,
+         std::string("ERROR: ") + text::ERASE_FAILED},
+        {"no --yes and no terminal", "", good, {"--update=1:IMG.BIO"}, 3,
          "ERROR: The update needs --yes: standard input is not a terminal to confirm it. Nothing "
          "was written."},
-        {"erase fails", "erase_result = 1", good, {"--yes"}, 4,
-         std::string("ERROR: ") + text::ERASE_FAILED},
-        {"program fails", "program_result = 1", good, {"--yes"}, 4,
+        {"erase fails", "erase_result = 1", good, update_system, 4, std::string("ERROR: ") + text::ERASE_FAILED},
+        {"program fails", "program_result = 1", good, update_system, 4,
          std::string("ERROR: ") + text::PROGRAM_FAILED},
-        {"program verify fails", "program_result = 4", good,
-         {"--yes"}, 4, std::string("ERROR: ") + text::PROGRAM_VERIFY_FAILED},
+        {"program verify fails", "program_result = 4", good, update_system, 4,
+         std::string("ERROR: ") + text::PROGRAM_VERIFY_FAILED},
+        {"file by file: program fails", "program_result = 2", user, update_user, 4,
+         std::string("ERROR: ") + text::PROGRAM_FAILED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptMachine m(standard_toml("", c.faults.empty() ? "" : "[faults]\n" + c.faults + "\n"));
         write_test_files(m.work.path, c.files);
-        std::vector<std::string> args{"--update=1:IMG.BIO", "--json"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
         StreamsRun r = m.run(args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(last_line(r.err), c.line);
+        EXPECT_EQ(message_lines(r.err), 1) << r.err;
         const bool erased = m.log().find("erase area=") != std::string::npos;
         EXPECT_EQ(erased, c.status >= 4) << m.log();
         const char* outcome = c.status == 3 ? "refused" : c.status == 4 ? "failed-after-erase" : "reset";

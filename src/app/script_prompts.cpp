@@ -70,10 +70,12 @@ void ScriptPrompts::message(int16_t kind, const char* text) {
     std::fflush(err_);
 }
 
-void ScriptPrompts::wait_open() { waiting_ = true; }
+void ScriptPrompts::wait_open() {}
 
+// Drawn whenever long work reports how far it is, also after a chain's header
+// check has closed the wait: the line goes with the work, not with the window.
 void ScriptPrompts::wait_pump(uint64_t done, uint64_t total) {
-    if (!waiting_ || !answers_.progress || total == 0) return;
+    if (!answers_.progress || total == 0) return;
     const int percent = int(std::min<uint64_t>(done, total) * 100 / total);
     if (percent == shown_percent_) return;
     shown_percent_ = percent;
@@ -81,10 +83,7 @@ void ScriptPrompts::wait_pump(uint64_t done, uint64_t total) {
     std::fflush(err_);
 }
 
-void ScriptPrompts::wait_close() {
-    clear_progress();
-    waiting_ = false;
-}
+void ScriptPrompts::wait_close() { clear_progress(); }
 
 int16_t ScriptPrompts::choose_area(int16_t n, const AreaRecord* table, int16_t) {
     if (answers_.area_index < 0 || answers_.area_index >= n) return -1;
@@ -130,7 +129,10 @@ bool ScriptPrompts::verify_image(const FlashFileHeader& header) {
     std::fputs("Erase and re-program this area from the image? [y/N] ", err_);
     std::fflush(err_);
     char line[64] = {};
-    const bool confirmed = std::fgets(line, sizeof line, in_) && (line[0] == 'y' || line[0] == 'Y');
+    const bool answered = std::fgets(line, sizeof line, in_) != nullptr;
+    // The end of input leaves the cursor behind the question: what follows starts a line.
+    if (!answered) std::fputc('\n', err_);
+    const bool confirmed = answered && (line[0] == 'y' || line[0] == 'Y');
     if (!confirmed) message(BOX_MESSAGE, "The update was not confirmed. Nothing was written.");
     return confirmed;
 }

@@ -59,7 +59,6 @@ private:
     std::FILE* err_;
     std::FILE* in_;
     const AreaRecord* area_ = nullptr;   // the area chosen, for the image's summary
-    bool waiting_ = false;
     int shown_percent_ = -1;             // the percent on the progress line; -1: none drawn
     std::string last_message_;
 };

@@ -56,9 +56,11 @@ OpOutcome update_program(const OperationContext& ctx, const AreaRecord& area,
     if (!prepared) return run.erase_called ? OpOutcome::DAMAGED : OpOutcome::STOPPED;
 
     const std::string directory = dos_directory_of(first_path);
+    // The share of the area programmed so far: none before the first call, all
+    // of it after the last.
     uint64_t programmed = 0;
+    if (interactive) ask.wait_pump(programmed, area.size);
     for (;;) {
-        if (interactive) ask.wait_pump(programmed, area.size);
         uint8_t result =
             routine_program(run.routine.get(), run.routine.size, uint8_t(ctx.mode), run.reserved.get(),
                             run.reserved.size, image.data(), run.scratch.get());
@@ -68,6 +70,7 @@ OpOutcome update_program(const OperationContext& ctx, const AreaRecord& area,
             return OpOutcome::DAMAGED;
         }
         programmed += image.data_bytes;
+        if (interactive) ask.wait_pump(programmed, area.size);
         if (image.header()->last_file != 0 || area.whole_image != 0) break;
 
         // A file-by-file area: the next member of the chain into the same buffer.

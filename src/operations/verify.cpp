@@ -133,6 +133,8 @@ OpOutcome verify_area(const OperationContext& ctx) {
             return OpOutcome::STOPPED;
         }
         differs = compared == Compare::DIFFERS;
+        compared_bytes += header_data_length(header);
+        ask.wait_pump(compared_bytes, area.size);
         if (header.last_file != 0 || differs) break;
         std::string next;
         if (!header_next_name(header, &next)) {
@@ -140,8 +142,6 @@ OpOutcome verify_area(const OperationContext& ctx) {
             return OpOutcome::STOPPED;
         }
         path = directory + next;
-        compared_bytes += header_data_length(header);
-        ask.wait_pump(compared_bytes, area.size);
     }
     ask.wait_close();
     if (differs) {

@@ -1,6 +1,6 @@
 // The prompts beside the screens: the unattended update's (every message is the
 // alarm, every question a cancel), and the progress the long operations report
-// through the wait window.
+// through the wait window, up to the whole area.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -9,7 +9,9 @@
 #include "operations/automatic_prompts.h"
 #include "operations/save.h"
 #include "operations/update.h"
+#include "operations/verify.h"
 #include "operations_fixture.h"
+#include "support/message_texts.h"
 
 namespace {
 
@@ -62,7 +64,22 @@ TEST_F(ProgressTest, SaveReportsEachFileWrittenUpToTheArea) {
     EXPECT_EQ(screens_script().progress, (Progress{{65536, AREA}, {131072, AREA}, {AREA, AREA}}));
 }
 
-TEST_F(ProgressTest, UpdateReportsWhatWasProgrammedBeforeEachCall) {
+TEST_F(ProgressTest, VerifyReportsEachFileComparedUpToTheArea) {
+    FakeArea area;
+    area.flash = pattern_bytes(AREA, 4);
+    set_areas({area});
+    write_files(c_dir, chain_files("IMG.BIO", 1, area.flash));
+    screens_script().area_answers = {0};
+    screens_script().open_answers = {{SCREEN_ACCEPT, "C:\\IMG.BIO"}};
+    verify_area(ctx);
+    ASSERT_EQ(screen_messages().size(), 1u);
+    EXPECT_EQ(screen_messages()[0], text::VERIFY_PASSED);
+    EXPECT_EQ(screens_script().progress, (Progress{{65536, AREA}, {131072, AREA}, {AREA, AREA}}));
+}
+
+// Nothing before the first programming call, then what each call programmed,
+// ending with the whole area.
+TEST_F(ProgressTest, UpdateReportsWhatWasProgrammedUpToTheArea) {
     FakeArea area;
     area.flash = pattern_bytes(AREA, 2);
     set_areas({area});
@@ -72,7 +89,7 @@ TEST_F(ProgressTest, UpdateReportsWhatWasProgrammedBeforeEachCall) {
     screens_script().verify_answers = {SCREEN_ACCEPT};
     update_area(ctx);
     ASSERT_EQ(fake_flash().areas[0].flash, pattern_bytes(AREA, 3));
-    EXPECT_EQ(screens_script().progress, (Progress{{0, AREA}, {65536, AREA}, {131072, AREA}}));
+    EXPECT_EQ(screens_script().progress, (Progress{{0, AREA}, {65536, AREA}, {131072, AREA}, {AREA, AREA}}));
 }
 
 }  // namespace

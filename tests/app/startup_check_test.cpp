@@ -65,7 +65,9 @@ Outcome run_check(const std::string& toml) {
     std::vector<std::string> log = read_lines(tm.file("events.log"));
     if (o.alarm) {
         EXPECT_EQ(log.size(), 1u);
-        if (!log.empty()) EXPECT_EQ(log[0].rfind("alarm reason=\"", 0), 0u) << log[0];
+        if (!log.empty()) {
+            EXPECT_EQ(log[0].rfind("alarm reason=\"", 0), 0u) << log[0];
+        }
     }
     return o;
 }

@@ -302,8 +302,9 @@ TEST(FlashromE2e, FaultsOfTheWriteEachWithItsMessage) {
         EXPECT_EQ(m.chip() == before, c.chip_unchanged);
         const auto backups = m.backups();
         ASSERT_EQ(backups.size(), c.backup_made ? 1u : 0u);
-        if (c.backups_blocked)
+        if (c.backups_blocked) {
             EXPECT_EQ(read_file(m.machine.file("backups")), "a file where the folder would be");
+        }
         if (!c.backup_made) continue;
         EXPECT_TRUE(read_bytes(backups[0]) == before);
         EXPECT_EQ(log.find(backups[0].substr(m.folder().size() + 1), reason) != std::string::npos,

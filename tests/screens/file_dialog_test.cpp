@@ -202,9 +202,10 @@ TEST_F(FileDialog, ATypedPatternOnADriveNotReady) {
         const char* message = nullptr;
         EXPECT_EQ(step(23, form->path_item, &answer, &message), DialogStep::GO_ON) << c.typed;
         EXPECT_STREQ(message, MSG_DISK_NOT_READY) << c.typed;
-        if (!shown.empty())
+        if (!shown.empty()) {
             EXPECT_EQ(shown[0].list_row, "│►one.bio              │                │►[.]                  │")
                 << c.typed;
+        }
         EXPECT_EQ(form->lists.files, "") << c.typed;
         EXPECT_EQ(form->lists.directories, c.directories) << c.typed;
         EXPECT_STREQ(form->path_entry, c.typed) << c.typed;

@@ -269,9 +269,9 @@ TEST(ScreenPaths, BiosCallsAndPointerHidingPerPrimitive) {
             screen_init_headless(25, bios ? SCREEN_OPT_BIOS_OUTPUT : 0);
             mouse_reset();
             g_mouse.pointer_level = 0;
-            terminal_counters().bios_cell_calls = 0;
+            const uint32_t cells_before = terminal_counters().bios_cell_calls;
             c.draw();
-            EXPECT_EQ(terminal_counters().bios_cell_calls, bios ? c.bios_calls : 0u);
+            EXPECT_EQ(terminal_counters().bios_cell_calls - cells_before, bios ? c.bios_calls : 0u);
             EXPECT_EQ(terminal_counters().mouse_driver_calls, 2 * c.pointer_hides);
             EXPECT_EQ(g_mouse.pointer_level, 0);
         }

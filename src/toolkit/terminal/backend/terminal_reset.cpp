@@ -14,5 +14,5 @@ void terminal_reset() {
     headless_reset();
     video_buffer_reset();
     screen_state_reset();
-    terminal_counters() = TerminalCounters{};
+    terminal_counters_reset();
 }

@@ -44,6 +44,14 @@ struct PumpState {
 
 PumpState g_pump;
 
+KeyParser& pump_parser() {
+    if (!g_pump.parser_ready) {
+        parser_init(g_pump.parser, deliver, nullptr);
+        g_pump.parser_ready = true;
+    }
+    return g_pump.parser;
+}
+
 // One wait of the back end, then everything it brought.
 void pump(int64_t timeout_us, bool for_input) {
     char bytes[READ_CHUNK];
@@ -55,26 +63,20 @@ void pump(int64_t timeout_us, bool for_input) {
 
 }  // namespace
 
-KeyParser& input_parser() {
-    if (!g_pump.parser_ready) {
-        parser_init(g_pump.parser, deliver, nullptr);
-        g_pump.parser_ready = true;
-    }
-    return g_pump.parser;
-}
+const KeyParser& input_parser() { return pump_parser(); }
 
-void input_reset() { parser_reset(input_parser()); }
+void input_reset() { parser_reset(pump_parser()); }
 
-void input_feed(const char* bytes, size_t n) { parser_feed(input_parser(), bytes, n, clock_now_ms()); }
+void input_feed(const char* bytes, size_t n) { parser_feed(pump_parser(), bytes, n, clock_now_ms()); }
 
-void input_check_timeout() { parser_check_timeout(input_parser(), clock_now_ms()); }
+void input_check_timeout() { parser_check_timeout(pump_parser(), clock_now_ms()); }
 
 void events_poll() { pump(0, false); }
 
 int64_t events_wait_timeout_us(EventsWait why) {
     int64_t timeout = -1;
     if (why == EventsWait::TICK || tick_needed()) timeout = clock_until_next_tick_us();
-    KeyParser& p = input_parser();
+    KeyParser& p = pump_parser();
     if (parser_pending(p)) {
         uint32_t left = parser_deadline(p) - clock_now_ms();
         int64_t esc = left > PARSER_ESC_TIMEOUT_MS ? 0 : int64_t{left} * 1000;

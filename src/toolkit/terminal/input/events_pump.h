@@ -31,7 +31,8 @@ int64_t events_wait_timeout_us(EventsWait why);
 void input_feed(const char* bytes, size_t n);
 // Resolves a lone ESC or a cut-off sequence whose time is up.
 void input_check_timeout();
-// The parser with its sink set to the key queue, the mouse and the shift flags.
-KeyParser& input_parser();
+// The parser with its sink set to the key queue, the mouse and the shift flags,
+// for a look at what it holds; only the input calls here feed or reset it.
+const KeyParser& input_parser();
 // Forgets a half-received sequence.
 void input_reset();

@@ -72,7 +72,7 @@ void mouse_set_off(int16_t off) { g_mouse.off = off; }
 
 void mouse_reset() {
     g_mouse = MouseState{};
-    terminal_counters().mouse_driver_calls = 0;
+    mouse_driver_calls_reset();
     g_mouse.driver_present = true;
     g_mouse.pointer_level = -1;
     g_mouse.range_y_max = MOUSE_Y_MAX_AT_RESET;
@@ -84,7 +84,7 @@ int16_t mousedrv_reset() {
     g_mouse.write_index = 0;
     g_mouse.read_index = 0;
     if (!g_mouse.driver_present) return -1;
-    ++terminal_counters().mouse_driver_calls;
+    count_mouse_driver_call();
     g_mouse.pointer_level = -1;
     g_mouse.buttons = 0;
     g_mouse.range_y_min = 0;
@@ -94,13 +94,13 @@ int16_t mousedrv_reset() {
 
 void mousedrv_show() {
     if (g_mouse.off == -1) return;
-    ++terminal_counters().mouse_driver_calls;
+    count_mouse_driver_call();
     if (g_mouse.pointer_level < 0) ++g_mouse.pointer_level;
 }
 
 void mousedrv_hide() {
     if (g_mouse.off == -1) return;
-    ++terminal_counters().mouse_driver_calls;
+    count_mouse_driver_call();
     if (g_mouse.pointer_level > INT16_MIN) --g_mouse.pointer_level;
 }
 
@@ -108,7 +108,7 @@ void mousedrv_swap_handler(uint16_t mask, MouseHandler routine, uint16_t* old_ma
     if (old_mask != nullptr) *old_mask = g_mouse.handler_mask;
     if (old_routine != nullptr) *old_routine = g_mouse.handler;
     if (g_mouse.off == -1) return;
-    ++terminal_counters().mouse_driver_calls;
+    count_mouse_driver_call();
     g_mouse.handler_mask = mask;
     g_mouse.handler = routine;
     set_reporting(routine != nullptr && mask != 0);
@@ -116,14 +116,14 @@ void mousedrv_swap_handler(uint16_t mask, MouseHandler routine, uint16_t* old_ma
 
 void mousedrv_set_position(int16_t x, int16_t y) {
     if (g_mouse.off == -1) return;
-    ++terminal_counters().mouse_driver_calls;
+    count_mouse_driver_call();
     g_mouse.x = in_range(x, 0, MOUSE_X_MAX);
     g_mouse.y = in_range(y, g_mouse.range_y_min, g_mouse.range_y_max);
 }
 
 void mousedrv_set_vertical_range(int16_t y_min, int16_t y_max) {
     if (g_mouse.off == -1) return;
-    ++terminal_counters().mouse_driver_calls;
+    count_mouse_driver_call();
     g_mouse.range_y_min = std::min(y_min, y_max);
     g_mouse.range_y_max = std::max(y_min, y_max);
 }

@@ -8,4 +8,10 @@ struct TerminalCounters {
     uint32_t bios_cell_calls;      // character reads and writes through the video BIOS (/b)
 };
 
-TerminalCounters& terminal_counters();
+// Read by tests and benchmarks; only the counting calls below change them.
+const TerminalCounters& terminal_counters();
+void count_mouse_driver_call();
+void count_bios_cell_call();
+// Zeroes both counts (terminal_reset), or the mouse's alone (a mouse-driver reset).
+void terminal_counters_reset();
+void mouse_driver_calls_reset();

@@ -65,12 +65,12 @@ CursorState vbios_get_cursor(uint8_t) {
 void vbios_select_page_0() {}
 
 uint16_t vbios_read_char_attr(uint8_t) {
-    ++terminal_counters().bios_cell_calls;
+    count_bios_cell_call();
     return video_load(g_video.cursor_row * SCREEN_COLUMNS + g_video.cursor_column);
 }
 
 void vbios_write_char_attr(uint8_t, uint8_t character, uint8_t attribute, uint16_t count) {
-    ++terminal_counters().bios_cell_calls;
+    count_bios_cell_call();
     int index = g_video.cursor_row * SCREEN_COLUMNS + g_video.cursor_column;
     int end = std::min(index + static_cast<int>(count), video_cell_count());
     for (; index < end; ++index) {

@@ -85,6 +85,33 @@ struct Reader {
     }
 };
 
+// The refusal is printed as one line on the terminal, but it quotes what the
+// description holds: a quoted key, or the character the TOML parser stopped
+// at. A control character among them (a line break, an Esc) is shown as an
+// escape instead, so that it can neither break the line nor reach the
+// terminal.
+std::string one_line(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7F) {
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            constexpr char HEX[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
+
 bool safe_relative_file(const std::string& f) {
     if (f.empty() || f.front() == '/' || f.back() == '/') return false;
     std::stringstream parts(f);
@@ -350,11 +377,9 @@ bool read_areas(Reader& r, const toml::table& root, MachineConfig& m) {
     return true;
 }
 
-}  // namespace
-
-bool parse_machine_config(const std::string& text, const std::string& file_name,
-                          MachineConfig& out, std::string& error) {
-    error.clear();
+// The reading itself; parse_machine_config makes its refusal one line.
+bool parse_description(const std::string& text, const std::string& file_name, MachineConfig& out,
+                       std::string& error) {
     toml::table root;
     try {
         root = toml::parse(text, file_name);
@@ -371,6 +396,16 @@ bool parse_machine_config(const std::string& text, const std::string& file_name,
         return false;
     out = std::move(m);
     return true;
+}
+
+}  // namespace
+
+bool parse_machine_config(const std::string& text, const std::string& file_name,
+                          MachineConfig& out, std::string& error) {
+    error.clear();
+    if (parse_description(text, file_name, out, error)) return true;
+    error = one_line(error);
+    return false;
 }
 
 bool load_machine_config(const std::string& path, MachineConfig& out, std::string& error) {

@@ -142,6 +142,28 @@ TEST(MachineConfig, BrokenDescriptionsGiveOneLineNamingFileLineAndField) {
     for (const Case& c : cases) expect_config_refused(c.toml, c.expected);
 }
 
+// A refusal quotes the description (a quoted key, the character the TOML
+// parser stopped at); control characters there are shown escaped, so the
+// message stays one line and nothing reaches the terminal raw.
+TEST(MachineConfig, ControlCharactersOfTheDescriptionAreEscapedInTheRefusal) {
+    struct Case {
+        std::string toml;
+        std::string expected;   // the whole message
+    };
+    const Case cases[] = {
+        {"[system]\nprotected_mode = f\n",
+         "machine.toml:2: syntax: Error while parsing boolean: expected 'false', saw 'f\\n'"},
+        {"[system]\n\"a\\nb\\rc\" = 1\n", "machine.toml:2: system.a\\nb\\rc: unknown field"},
+        {"[system]\n\"\\u001b[2J\\t\\u007f\" = 1\n", "machine.toml:2: system.\\x1B[2J\\t\\x7F: unknown field"},
+    };
+    for (const Case& c : cases) {
+        MachineConfig m{};
+        std::string err;
+        EXPECT_FALSE(parse_machine_config(c.toml, "machine.toml", m, err)) << c.toml;
+        EXPECT_EQ(err, c.expected);
+    }
+}
+
 TEST(MachineConfig, UnreadableFileIsAnError) {
     TempDir d;
     MachineConfig m{};

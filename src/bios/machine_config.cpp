@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <toml++/toml.h>
 
 #include "bios/machine_files.h"
+#include "bios/toml_library_guard.h"
 
 namespace {
 
@@ -377,9 +379,20 @@ bool read_areas(Reader& r, const toml::table& root, MachineConfig& m) {
     return true;
 }
 
+// A character the TOML library cannot classify is refused before the library
+// sees it (and before any fault it would find earlier in the text).
+bool refuse_hazard(const std::string& file_name, const TomlHazard& hazard, std::string& error) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(hazard.character));
+    error = file_name + ":" + std::to_string(hazard.line) + ": syntax: character " + code + " is not allowed here";
+    return false;
+}
+
 // The reading itself; parse_machine_config makes its refusal one line.
 bool parse_description(const std::string& text, const std::string& file_name, MachineConfig& out,
                        std::string& error) {
+    TomlHazard hazard{};
+    if (find_toml_hazard(text, hazard)) return refuse_hazard(file_name, hazard, error);
     toml::table root;
     try {
         root = toml::parse(text, file_name);

@@ -164,6 +164,48 @@ TEST(MachineConfig, ControlCharactersOfTheDescriptionAreEscapedInTheRefusal) {
     }
 }
 
+// Some non-ASCII characters (U+00A1..U+0499, U+2F6E..U+3367, U+FB26..U+FF1F,
+// all but white space) take the TOML library into undefined behaviour where its
+// parser asks whether they are white space: outside strings and comments, and
+// after a backslash in a multi-line basic string. There they are refused first;
+// everywhere else they stay text.
+TEST(MachineConfig, CharactersTheTomlLibraryCannotClassifyAreRefusedWhereItWouldAsk) {
+    const std::string sys = "[system]\nid = \"X12 \"\nid_length_code = 1\ninterface_version = 2\n";
+    struct Case {
+        std::string toml;
+        std::string expected;   // the whole message
+    };
+    const Case cases[] = {
+        {"x = 1\xEF\xBB\xB5\n", "machine.toml:1: syntax: character U+FEF5 is not allowed here"},
+        {sys + "\xE3\x80\x81 = 1\n", "machine.toml:5: syntax: character U+3001 is not allowed here"},
+        {sys + "[[area]]\nname = \"\"\"\\\n  \xC2\xA7\"\"\"\n",
+         "machine.toml:7: syntax: character U+00A7 is not allowed here"},
+        {sys + "[[area]]\nname = \"\"\"\\\xC3\xA9\"\"\"\n",
+         "machine.toml:6: syntax: character U+00E9 is not allowed here"},
+        // A multi-line string may end in up to five quotes; what follows is outside.
+        {sys + "[[area]]\nname = \"\"\"x\"\"\"\"\"\n\xC3\xA9 = 1\n",
+         "machine.toml:7: syntax: character U+00E9 is not allowed here"},
+    };
+    for (const Case& c : cases) {
+        MachineConfig m{};
+        std::string err;
+        EXPECT_FALSE(parse_machine_config(c.toml, "machine.toml", m, err)) << c.toml;
+        EXPECT_EQ(err, c.expected);
+    }
+
+    // In comments and in every kind of string they are text.
+    const std::string text_only = sys + "# \xC2\xA7 \xEF\xBB\xB5\n[[area]]\ntype = 1 # \xC3\xA9\n"
+                                        "name = '''\n\xC2\xA7\\\n\xC3\xA9'''\nsize = 16\nfile = \"\xC3\xA9\\\\.bin\"\n"
+                                        "signature = { offset = 0, text = '\xE3\x80\x81' }\n";
+    MachineConfig m{};
+    std::string err;
+    ASSERT_TRUE(parse_machine_config(text_only, "machine.toml", m, err)) << err;
+    ASSERT_EQ(m.areas.size(), 1u);
+    EXPECT_EQ(m.areas[0].name, "\xC2\xA7\\\n\xC3\xA9");
+    EXPECT_EQ(m.areas[0].file, "\xC3\xA9\\.bin");
+    EXPECT_EQ(m.areas[0].signature.text, "\xE3\x80\x81");
+}
+
 TEST(MachineConfig, UnreadableFileIsAnError) {
     TempDir d;
     MachineConfig m{};

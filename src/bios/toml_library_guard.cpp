@@ -1,0 +1,118 @@
+// Finding the characters the TOML library cannot classify, in the places where
+// its parser would try: see toml_library_guard.h.
+#include "bios/toml_library_guard.h"
+
+namespace {
+
+// The library's white-space test splits U+00A0..U+FEFF into 64 buckets of
+// 0x3FA code points; the ones whose bit is clear here go on to a switch that
+// knows only buckets 5 and 7, so the others (0, 11 and 63) fall through.
+constexpr uint64_t MAYBE_WHITE_BUCKETS_CLEAR = 0x7FFFFFFFFFFFF75Eull;
+
+// The UTF-8 character at text[at] (an invalid or cut sequence gives 0, which
+// the library refuses without asking).
+char32_t decode(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return at + i < text.size() ? uint8_t(text[at + i]) : 0; };
+    const uint8_t b0 = byte(0);
+    const auto cont = [&](size_t i) { return (byte(i) & 0xC0) == 0x80 ? char32_t(byte(i) & 0x3F) : ~char32_t(0); };
+    // Overlong forms are refused by the library's own decoder before it asks.
+    if (b0 >= 0xC0 && b0 < 0xE0) {
+        if (cont(1) == ~char32_t(0)) return 0;
+        const char32_t c = char32_t(b0 & 0x1F) << 6 | cont(1);
+        return c >= 0x80 ? c : 0;
+    }
+    if (b0 >= 0xE0 && b0 < 0xF0) {
+        if (cont(1) == ~char32_t(0) || cont(2) == ~char32_t(0)) return 0;
+        const char32_t c = char32_t(b0 & 0x0F) << 12 | cont(1) << 6 | cont(2);
+        return c >= 0x800 ? c : 0;
+    }
+    return 0;   // four-byte characters lie above every bucket
+}
+
+struct Scan {
+    std::string_view text;
+    size_t at = 0;
+    uint32_t line = 1;
+    TomlHazard& hazard;
+
+    bool more() const { return at < text.size(); }
+    char peek(size_t ahead = 0) const { return at + ahead < text.size() ? text[at + ahead] : '\0'; }
+    bool starts(std::string_view s) const { return text.substr(at, s.size()) == s; }
+    void step() {
+        if (text[at] == '\n') ++line;
+        ++at;
+    }
+    // The character here is handed to the white-space test: a hazard when the
+    // library cannot classify it.
+    bool hazard_here() {
+        if (uint8_t(peek()) < 0x80) return false;
+        const char32_t c = decode(text, at);
+        if (!toml_library_cannot_classify(c)) return false;
+        hazard = TomlHazard{at, line, c};
+        return true;
+    }
+
+    // After the opening quotes: up to the closing ones (and the up to two
+    // quotes a multi-line string may end with).
+    void literal_or_basic(char quote, bool multi_line, bool escapes, bool& found) {
+        const std::string_view close = multi_line ? (quote == '"' ? "\"\"\"" : "'''") : std::string_view(&quote, 1);
+        while (more()) {
+            if (starts(close)) {
+                at += close.size();
+                for (int extra = 0; multi_line && extra < 2 && peek() == quote; ++extra) ++at;
+                return;
+            }
+            if (!multi_line && peek() == '\n') return;
+            if (escapes && peek() == '\\') {
+                step();
+                if (!multi_line) {
+                    if (more()) step();
+                    continue;
+                }
+                if (hazard_here()) return void(found = true);
+                if (peek() == ' ' || peek() == '\t' || peek() == '\r' || peek() == '\n') {
+                    while (peek() == ' ' || peek() == '\t' || peek() == '\r' || peek() == '\n') step();
+                    if (hazard_here()) return void(found = true);
+                    continue;
+                }
+                if (more()) step();
+                continue;
+            }
+            step();
+        }
+    }
+
+    bool run() {
+        bool found = false;
+        while (more() && !found) {
+            const char c = peek();
+            if (c == '#') {
+                while (more() && peek() != '\n') step();
+            } else if (starts("\"\"\"") || starts("'''")) {
+                at += 3;
+                literal_or_basic(c, true, c == '"', found);
+            } else if (c == '"' || c == '\'') {
+                ++at;
+                literal_or_basic(c, false, c == '"', found);
+            } else if (hazard_here()) {
+                found = true;
+            } else {
+                step();
+            }
+        }
+        return found;
+    }
+};
+
+}  // namespace
+
+bool toml_library_cannot_classify(char32_t c) {
+    if (c < 0xA0 || c > 0xFEFF || c == 0xA0 || c == 0x3000 || c == 0xFEFF) return false;
+    const uint64_t bucket = (uint64_t(c) - 0xA0) / 0x3FA;
+    return ((1ull << bucket) & MAYBE_WHITE_BUCKETS_CLEAR) == 0 && bucket != 5 && bucket != 7;
+}
+
+bool find_toml_hazard(std::string_view text, TomlHazard& hazard) {
+    Scan scan{text, 0, 1, hazard};
+    return scan.run();
+}

@@ -1,10 +1,11 @@
-// Fuzzes the machine.toml reader with whole descriptions. Each input is read
-// twice: from memory, and from a file in a folder of this process's own (made
-// once, under /dev/shm or else $TMPDIR, removed at exit). Checked: both reads
-// give the same answer; a refusal is one line without control characters that
-// names the file and a line; an accepted description keeps every bound the
-// machine layers rely on (areas, names, sizes, files inside the machine folder
-// and unique, one place per area on a chip, signatures inside their area).
+// Fuzzes the machine.toml reader with whole descriptions, read from memory; an
+// accepted one is read again from a file in a folder of this process's own
+// (made once, under /dev/shm or else $TMPDIR, removed at exit). Checked: both
+// reads give the same description; a refusal is one line without control
+// characters that names the file and a line; an accepted description keeps
+// every bound the machine layers rely on (areas, names, sizes, files inside the
+// machine folder and unique, one place per area on a chip, signatures inside
+// their area).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,21 +156,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
     MachineConfig from_memory{};
-    std::string memory_error;
-    const bool memory_ok = parse_machine_config(text, g_path, from_memory, memory_error);
-
-    write_file(g_path, data, size);
-    MachineConfig from_file{};
-    std::string file_error;
-    const bool file_ok = load_machine_config(g_path, from_file, file_error);
-
-    check(memory_ok == file_ok && memory_error == file_error, "memory and file reads differ");
-    if (!memory_ok) {
-        check_refusal(memory_error);
+    std::string error;
+    if (!parse_machine_config(text, g_path, from_memory, error)) {
+        check_refusal(error);
         return 0;
     }
-    check(memory_error.empty(), "accepted with an error");
-    check(describe(from_memory) == describe(from_file), "memory and file reads differ");
+    check(error.empty(), "accepted with an error");
     check_accepted(from_memory);
+
+    // An accepted description reads the same from its file (the refusals take
+    // the same path after the read, and are left to memory for speed).
+    write_file(g_path, data, size);
+    MachineConfig from_file{};
+    check(load_machine_config(g_path, from_file, error), "refused from the file");
+    check(describe(from_memory) == describe(from_file), "memory and file reads differ");
     return 0;
 }

@@ -379,8 +379,8 @@ bool read_areas(Reader& r, const toml::table& root, MachineConfig& m) {
     return true;
 }
 
-// A character the TOML library cannot classify is refused before the library
-// sees it (and before any fault it would find earlier in the text).
+// A character the TOML library cannot classify, inside a string where the
+// library would still try, is refused before the library sees it.
 bool refuse_hazard(const std::string& file_name, const TomlHazard& hazard, std::string& error) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", unsigned(hazard.character));
@@ -391,14 +391,19 @@ bool refuse_hazard(const std::string& file_name, const TomlHazard& hazard, std::
 // The reading itself; parse_machine_config makes its refusal one line.
 bool parse_description(const std::string& text, const std::string& file_name, MachineConfig& out,
                        std::string& error) {
-    TomlHazard hazard{};
-    if (find_toml_hazard(text, hazard)) return refuse_hazard(file_name, hazard, error);
+    bool masked = false;
+    const std::string safe = toml_mask_hazards(text, masked);
     toml::table root;
     try {
-        root = toml::parse(text, file_name);
+        root = toml::parse(safe, file_name);
+        if (masked) {
+            TomlHazard hazard{};
+            if (find_toml_hazard(text, hazard)) return refuse_hazard(file_name, hazard, error);
+            root = toml::parse(text, file_name);
+        }
     } catch (const toml::parse_error& e) {
-        error = file_name + ":" + std::to_string(e.source().begin.line) +
-                ": syntax: " + std::string(e.description());
+        error = file_name + ":" + std::to_string(e.source().begin.line) + ": syntax: " +
+                toml_unmask(e.description());
         return false;
     }
     Reader r{file_name, error};

@@ -2,6 +2,8 @@
 // its parser would try: see toml_library_guard.h.
 #include "bios/toml_library_guard.h"
 
+#include <iterator>
+
 namespace {
 
 // The library's white-space test splits U+00A0..U+FEFF into 64 buckets of
@@ -104,7 +106,63 @@ struct Scan {
     }
 };
 
+// The three runs of code points that hold the characters the library cannot
+// classify, and where each run's masks start.
+constexpr char32_t RUN_STARTS[] = {0xA0, 0x2F6E, 0xFB26};
+constexpr char32_t MASK_BASE = 0xE000;
+constexpr char32_t MASK_RUN = 0x400;
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+    } else {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
+    }
+    out += char(0x80 | (c & 0x3F));
+}
+
+size_t utf8_length(uint8_t lead) { return lead >= 0xE0 ? 3 : 2; }
+
 }  // namespace
+
+std::string toml_mask_hazards(std::string_view text, bool& any) {
+    any = false;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = uint8_t(text[at]) >= 0xC0 ? decode(text, at) : 0;
+        if (!toml_library_cannot_classify(c)) {
+            out += text[at++];
+            continue;
+        }
+        size_t run = 0;
+        while (run + 1 < std::size(RUN_STARTS) && c >= RUN_STARTS[run + 1]) ++run;
+        append_utf8(out, MASK_BASE + run * MASK_RUN + (c - RUN_STARTS[run]));
+        at += utf8_length(uint8_t(text[at]));
+        any = true;
+    }
+    return out;
+}
+
+std::string toml_unmask(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = uint8_t(text[at]) >= 0xC0 ? decode(text, at) : 0;
+        const size_t run = c >= MASK_BASE ? (c - MASK_BASE) / MASK_RUN : std::size(RUN_STARTS);
+        if (run < std::size(RUN_STARTS)) {
+            const char32_t original = RUN_STARTS[run] + (c - MASK_BASE) % MASK_RUN;
+            if (toml_library_cannot_classify(original)) {
+                append_utf8(out, original);
+                at += 3;
+                continue;
+            }
+        }
+        out += text[at++];
+    }
+    return out;
+}
 
 bool toml_library_cannot_classify(char32_t c) {
     if (c < 0xA0 || c > 0xFEFF || c == 0xA0 || c == 0x3000 || c == 0xFEFF) return false;

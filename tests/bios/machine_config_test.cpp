@@ -166,25 +166,30 @@ TEST(MachineConfig, ControlCharactersOfTheDescriptionAreEscapedInTheRefusal) {
 
 // Some non-ASCII characters (U+00A1..U+0499, U+2F6E..U+3367, U+FB26..U+FF1F,
 // all but white space) take the TOML library into undefined behaviour where its
-// parser asks whether they are white space: outside strings and comments, and
-// after a backslash in a multi-line basic string. There they are refused first;
-// everywhere else they stay text.
+// parser asks whether they are white space. Outside strings and comments the
+// library refuses them with its own message (the character named as written);
+// after a line-ending backslash in a multi-line basic string they are refused
+// before the library sees them; everywhere else they stay text.
 TEST(MachineConfig, CharactersTheTomlLibraryCannotClassifyAreRefusedWhereItWouldAsk) {
     const std::string sys = "[system]\nid = \"X12 \"\nid_length_code = 1\ninterface_version = 2\n";
+    const std::string root_error = "syntax: Error while parsing root table: expected keys, tables, whitespace or "
+                                   "comments, saw ";
     struct Case {
         std::string toml;
         std::string expected;   // the whole message
     };
     const Case cases[] = {
-        {"x = 1\xEF\xBB\xB5\n", "machine.toml:1: syntax: character U+FEF5 is not allowed here"},
-        {sys + "\xE3\x80\x81 = 1\n", "machine.toml:5: syntax: character U+3001 is not allowed here"},
+        {"x = 1\xEF\xBB\xB5\n",
+         "machine.toml:1: syntax: Error while parsing decimal integer: expected digit, saw '\xEF\xBB\xB5'"},
+        {sys + "\xE3\x80\x81 = 1\n", "machine.toml:5: " + root_error + "'\xE3\x80\x81'"},
+        // A quote inside a value opens no string.
+        {sys + "yd = 5-\"AB\xCF\xAC\"\n", "machine.toml:5: syntax: Error while parsing date: expected 4-digit year, saw '-'"},
+        // A multi-line string may end in up to five quotes; what follows is outside.
+        {sys + "[[area]]\nname = \"\"\"x\"\"\"\"\"\n\xC3\xA9 = 1\n", "machine.toml:7: " + root_error + "'\xC3\xA9'"},
+        {sys + "[[area]]\nname = \"\"\"\\\xC3\xA9\"\"\"\n",
+         "machine.toml:6: syntax: Error while parsing string: unknown escape sequence '\\\xC3\xA9'"},
         {sys + "[[area]]\nname = \"\"\"\\\n  \xC2\xA7\"\"\"\n",
          "machine.toml:7: syntax: character U+00A7 is not allowed here"},
-        {sys + "[[area]]\nname = \"\"\"\\\xC3\xA9\"\"\"\n",
-         "machine.toml:6: syntax: character U+00E9 is not allowed here"},
-        // A multi-line string may end in up to five quotes; what follows is outside.
-        {sys + "[[area]]\nname = \"\"\"x\"\"\"\"\"\n\xC3\xA9 = 1\n",
-         "machine.toml:7: syntax: character U+00E9 is not allowed here"},
     };
     for (const Case& c : cases) {
         MachineConfig m{};

@@ -1,5 +1,6 @@
-// Finding the characters the TOML library cannot classify, in the places where
-// its parser would try: see toml_library_guard.h.
+// Masking the characters the TOML library cannot classify, and finding them in
+// the strings of good TOML where its parser would still try: see
+// toml_library_guard.h.
 #include "bios/toml_library_guard.h"
 
 #include <iterator>

@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr const char* MEMORY_NAME = "machine.toml";
 std::string g_folder;
 std::string g_path;
 
@@ -102,8 +103,9 @@ bool inside_folder(const std::string& f) {
 }
 
 void check_refusal(const std::string& error) {
-    check(error.rfind(g_path + ":", 0) == 0, "refusal does not start with the file");
-    size_t at = g_path.size() + 1;
+    const std::string name = MEMORY_NAME;
+    check(error.rfind(name + ":", 0) == 0, "refusal does not start with the file");
+    size_t at = name.size() + 1;
     size_t digits = 0;
     while (at + digits < error.size() && error[at + digits] >= '0' && error[at + digits] <= '9') ++digits;
     check(digits > 0 && error.compare(at + digits, 2, ": ") == 0, "refusal does not name a line");
@@ -157,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     MachineConfig from_memory{};
     std::string error;
-    if (!parse_machine_config(text, g_path, from_memory, error)) {
+    // Read from memory under a fixed name, so that the private folder's random
+    // name never changes the path an input takes.
+    if (!parse_machine_config(text, MEMORY_NAME, from_memory, error)) {
         check_refusal(error);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <toml++/toml.h>
 
 #include "bios/machine_files.h"
+#include "bios/toml_library_guard.h"
 
 namespace {
 
@@ -84,6 +86,33 @@ struct Reader {
         return t;
     }
 };
+
+// The refusal is printed as one line on the terminal, but it quotes what the
+// description holds: a quoted key, or the character the TOML parser stopped
+// at. A control character among them (a line break, an Esc) is shown as an
+// escape instead, so that it can neither break the line nor reach the
+// terminal.
+std::string one_line(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7F) {
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            constexpr char HEX[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
 
 bool safe_relative_file(const std::string& f) {
     if (f.empty() || f.front() == '/' || f.back() == '/') return false;
@@ -350,17 +379,31 @@ bool read_areas(Reader& r, const toml::table& root, MachineConfig& m) {
     return true;
 }
 
-}  // namespace
+// A character the TOML library cannot classify, inside a string where the
+// library would still try, is refused before the library sees it.
+bool refuse_hazard(const std::string& file_name, const TomlHazard& hazard, std::string& error) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(hazard.character));
+    error = file_name + ":" + std::to_string(hazard.line) + ": syntax: character " + code + " is not allowed here";
+    return false;
+}
 
-bool parse_machine_config(const std::string& text, const std::string& file_name,
-                          MachineConfig& out, std::string& error) {
-    error.clear();
+// The reading itself; parse_machine_config makes its refusal one line.
+bool parse_description(const std::string& text, const std::string& file_name, MachineConfig& out,
+                       std::string& error) {
+    bool masked = false;
+    const std::string safe = toml_mask_hazards(text, masked);
     toml::table root;
     try {
-        root = toml::parse(text, file_name);
+        root = toml::parse(safe, file_name);
+        if (masked) {
+            TomlHazard hazard{};
+            if (find_toml_hazard(text, hazard)) return refuse_hazard(file_name, hazard, error);
+            root = toml::parse(text, file_name);
+        }
     } catch (const toml::parse_error& e) {
-        error = file_name + ":" + std::to_string(e.source().begin.line) +
-                ": syntax: " + std::string(e.description());
+        error = file_name + ":" + std::to_string(e.source().begin.line) + ": syntax: " +
+                toml_unmask(e.description());
         return false;
     }
     Reader r{file_name, error};
@@ -371,6 +414,16 @@ bool parse_machine_config(const std::string& text, const std::string& file_name,
         return false;
     out = std::move(m);
     return true;
+}
+
+}  // namespace
+
+bool parse_machine_config(const std::string& text, const std::string& file_name,
+                          MachineConfig& out, std::string& error) {
+    error.clear();
+    if (parse_description(text, file_name, out, error)) return true;
+    error = one_line(error);
+    return false;
 }
 
 bool load_machine_config(const std::string& path, MachineConfig& out, std::string& error) {

@@ -142,6 +142,75 @@ TEST(MachineConfig, BrokenDescriptionsGiveOneLineNamingFileLineAndField) {
     for (const Case& c : cases) expect_config_refused(c.toml, c.expected);
 }
 
+// A refusal quotes the description (a quoted key, the character the TOML
+// parser stopped at); control characters there are shown escaped, so the
+// message stays one line and nothing reaches the terminal raw.
+TEST(MachineConfig, ControlCharactersOfTheDescriptionAreEscapedInTheRefusal) {
+    struct Case {
+        std::string toml;
+        std::string expected;   // the whole message
+    };
+    const Case cases[] = {
+        {"[system]\nprotected_mode = f\n",
+         "machine.toml:2: syntax: Error while parsing boolean: expected 'false', saw 'f\\n'"},
+        {"[system]\n\"a\\nb\\rc\" = 1\n", "machine.toml:2: system.a\\nb\\rc: unknown field"},
+        {"[system]\n\"\\u001b[2J\\t\\u007f\" = 1\n", "machine.toml:2: system.\\x1B[2J\\t\\x7F: unknown field"},
+    };
+    for (const Case& c : cases) {
+        MachineConfig m{};
+        std::string err;
+        EXPECT_FALSE(parse_machine_config(c.toml, "machine.toml", m, err)) << c.toml;
+        EXPECT_EQ(err, c.expected);
+    }
+}
+
+// Some non-ASCII characters (U+00A1..U+0499, U+2F6E..U+3367, U+FB26..U+FF1F,
+// all but white space) take the TOML library into undefined behaviour where its
+// parser asks whether they are white space. Outside strings and comments the
+// library refuses them with its own message (the character named as written);
+// after a line-ending backslash in a multi-line basic string they are refused
+// before the library sees them; everywhere else they stay text.
+TEST(MachineConfig, CharactersTheTomlLibraryCannotClassifyAreRefusedWhereItWouldAsk) {
+    const std::string sys = "[system]\nid = \"X12 \"\nid_length_code = 1\ninterface_version = 2\n";
+    const std::string root_error = "syntax: Error while parsing root table: expected keys, tables, whitespace or "
+                                   "comments, saw ";
+    struct Case {
+        std::string toml;
+        std::string expected;   // the whole message
+    };
+    const Case cases[] = {
+        {"x = 1\xEF\xBB\xB5\n",
+         "machine.toml:1: syntax: Error while parsing decimal integer: expected digit, saw '\xEF\xBB\xB5'"},
+        {sys + "\xE3\x80\x81 = 1\n", "machine.toml:5: " + root_error + "'\xE3\x80\x81'"},
+        // A quote inside a value opens no string.
+        {sys + "yd = 5-\"AB\xCF\xAC\"\n", "machine.toml:5: syntax: Error while parsing date: expected 4-digit year, saw '-'"},
+        // A multi-line string may end in up to five quotes; what follows is outside.
+        {sys + "[[area]]\nname = \"\"\"x\"\"\"\"\"\n\xC3\xA9 = 1\n", "machine.toml:7: " + root_error + "'\xC3\xA9'"},
+        {sys + "[[area]]\nname = \"\"\"\\\xC3\xA9\"\"\"\n",
+         "machine.toml:6: syntax: Error while parsing string: unknown escape sequence '\\\xC3\xA9'"},
+        {sys + "[[area]]\nname = \"\"\"\\\n  \xC2\xA7\"\"\"\n",
+         "machine.toml:7: syntax: character U+00A7 is not allowed here"},
+    };
+    for (const Case& c : cases) {
+        MachineConfig m{};
+        std::string err;
+        EXPECT_FALSE(parse_machine_config(c.toml, "machine.toml", m, err)) << c.toml;
+        EXPECT_EQ(err, c.expected);
+    }
+
+    // In comments and in every kind of string they are text.
+    const std::string text_only = sys + "# \xC2\xA7 \xEF\xBB\xB5\n[[area]]\ntype = 1 # \xC3\xA9\n"
+                                        "name = '''\n\xC2\xA7\\\n\xC3\xA9'''\nsize = 16\nfile = \"\xC3\xA9\\\\.bin\"\n"
+                                        "signature = { offset = 0, text = '\xE3\x80\x81' }\n";
+    MachineConfig m{};
+    std::string err;
+    ASSERT_TRUE(parse_machine_config(text_only, "machine.toml", m, err)) << err;
+    ASSERT_EQ(m.areas.size(), 1u);
+    EXPECT_EQ(m.areas[0].name, "\xC2\xA7\\\n\xC3\xA9");
+    EXPECT_EQ(m.areas[0].file, "\xC3\xA9\\.bin");
+    EXPECT_EQ(m.areas[0].signature.text, "\xE3\x80\x81");
+}
+
 TEST(MachineConfig, UnreadableFileIsAnError) {
     TempDir d;
     MachineConfig m{};

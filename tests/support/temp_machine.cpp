@@ -78,6 +78,8 @@ std::vector<std::string> read_lines(const std::string& path) {
 ProgramRun run_program(const std::vector<std::string>& args, const std::string& cwd,
                        const std::string& watch_file, const std::string& watch_text,
                        int timeout_ms, const std::vector<std::string>& env) {
+    TempDir err_folder;
+    const std::string err_path = err_folder.path + "/err";
     int pipefd[2];
     if (pipe2(pipefd, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
@@ -85,7 +87,8 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::string& 
         dup2(pipefd[1], 1);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
-        dup2(devnull, 2);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
         setsid();   // no controlling terminal: the bell has nowhere to go
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -133,5 +136,6 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::string& 
         }
     }
     close(pipefd[0]);
+    run.err = read_file(err_path);
     return run;
 }

@@ -37,7 +37,8 @@ std::vector<std::string> read_lines(const std::string& path);
 // (then it is killed and timed_out is set).
 struct ProgramRun {
     std::string out;          // standard output
-    int status = -1;          // exit status when it ended by itself
+    std::string err;          // standard error
+    int status = -1;          // exit status when it ended by itself (128 + signal after one)
     bool killed_on_watch = false;
     bool timed_out = false;
 };

@@ -3,11 +3,11 @@
 
 #include "support/input_script.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "toolkit/forms/form_codes.h"
 #include "toolkit/forms/forms.h"
@@ -19,6 +19,7 @@
 #include "toolkit/terminal/screen/screen_config.h"
 #include "toolkit/terminal/display/screen_setup.h"
 #include "toolkit/terminal/screen/video_buffer.h"
+#include "toolkit/terminal/screen/video_state.h"
 #include "toolkit/terminal/memory/memory.h"
 
 namespace {
@@ -39,25 +40,39 @@ constexpr uint16_t KEYS[] = {
     0x2C7A,   0x0231,        0x2C00,        0x1372,
 };
 
-// The forms a case may run. They live here for the whole case.
+// The texts no form changes: made once, not for every case.
+struct FixedTexts {
+    std::array<std::string, 40> labels;
+    std::string long_help;
+    FixedTexts() {
+        for (int i = 1; i <= 30; ++i) long_help += "help line " + std::to_string(i) + "\n";
+        for (int i = 0; i < 36; ++i) labels[i] = "Row " + std::to_string(i);
+    }
+};
+
+const FixedTexts& fixed_texts() {
+    static const FixedTexts texts;
+    return texts;
+}
+
+// The forms a case may run, with the values they edit. They live here for
+// the whole case.
 struct Forms {
     std::array<std::array<char, 16>, 40> text{};
-    std::array<std::string, 40> labels;
     std::array<ItemDesc, 40> items{};
     std::array<SectionDesc, 3> sections{};
     std::array<ButtonDesc, 4> buttons{};
     int16_t number = 0;
     uint32_t ulong = 0;
     int16_t list_index = 0;
-    std::string long_help;
 };
 
 constexpr const char* LIST = "alpha\nbeta\ngamma\ndelta\nepsilon\nzeta\neta\ntheta";
 
 int16_t build(Forms& f, uint8_t kind, uint8_t variant) {
-    for (int i = 1; i <= 30; ++i) f.long_help += "help line " + std::to_string(i) + "\n";
+    const FixedTexts& fixed = fixed_texts();
     f.buttons[0] = ButtonDesc{.label = "OK=Enter", .code = -1, .help = "Accept", .key = KEY_ENTER};
-    f.buttons[1] = ButtonDesc{.label = "Cancel=ESC", .code = 0, .help = f.long_help.c_str(), .key = KEY_ESC};
+    f.buttons[1] = ButtonDesc{.label = "Cancel=ESC", .code = 0, .help = fixed.long_help.c_str(), .key = KEY_ESC};
     f.buttons[2] = ButtonDesc{.label = "~Retry", .code = 5, .key = 0x1372};
     f.buttons[0].next = &f.buttons[1];
     if (variant & 1) f.buttons[1].next = &f.buttons[2];
@@ -92,7 +107,7 @@ int16_t build(Forms& f, uint8_t kind, uint8_t variant) {
                               .value_column_offset = 8, .length = 10, .value = &f.ulong, .flags = 0x300};
         f.items[3] = ItemDesc{.type = ITEM_LIST, .label_row = -1, .label = "Files:", .display_width = 12,
                               .length = 4, .value = &f.list_index, .data = LIST, .flags = 0x1C0,
-                              .help = f.long_help.c_str()};
+                              .help = fixed.long_help.c_str()};
         f.items[0].next = &f.items[1];
         f.items[1].next = &f.items[2];
         f.sections[0] = SectionDesc{.text = "First section", .items = &f.items[0]};
@@ -102,13 +117,12 @@ int16_t build(Forms& f, uint8_t kind, uint8_t variant) {
     }
     default: {   // taller than its window, in three sections
         for (int i = 0; i < 36; ++i) {
-            f.labels[i] = "Row " + std::to_string(i);
             std::snprintf(f.text[i].data(), f.text[i].size(), "v%d", i);
             uint32_t flags = (i % 7 == 3) ? 0x300 : (i % 5 == 0 ? 0x40 : 0);
-            f.items[i] = ItemDesc{.type = ITEM_TEXT, .label_row = -1, .label = f.labels[i].c_str(),
+            f.items[i] = ItemDesc{.type = ITEM_TEXT, .label_row = -1, .label = fixed.labels[i].c_str(),
                                   .value_row_offset = 0, .value_column_offset = 8, .display_width = 6,
                                   .length = 6, .value = f.text[i].data(), .flags = flags | (i == 20 ? extra : 0),
-                                  .help = i % 3 == 0 ? f.long_help.c_str() : (i % 3 == 1 ? "short" : nullptr)};
+                                  .help = i % 3 == 0 ? fixed.long_help.c_str() : (i % 3 == 1 ? "short" : nullptr)};
             if (i % 12 != 11) f.items[i].next = &f.items[i + 1];
         }
         f.items[35].next = nullptr;
@@ -190,9 +204,15 @@ void check_window(int16_t handle) {
     check(w->scroll_top >= 0 && w->scroll_top <= w->content_rows, "scroll top");
 }
 
-std::vector<ScreenCell> screen_cells() {
-    std::vector<ScreenCell> cells(video_cell_count());
-    for (int i = 0; i < video_cell_count(); ++i) cells[i] = video_load(i);
+// The screen every case starts from: letters in three colours, so that a
+// cell put back in the wrong place or not put back at all shows.
+const std::array<ScreenCell, VIDEO_CELLS>& start_screen() {
+    static const std::array<ScreenCell, VIDEO_CELLS> cells = [] {
+        std::array<ScreenCell, VIDEO_CELLS> c{};
+        for (int i = 0; i < VIDEO_CELLS; ++i)
+            c[i] = make_cell(static_cast<uint8_t>('a' + i % 26), static_cast<uint8_t>(0x17 + i % 3));
+        return c;
+    }();
     return cells;
 }
 
@@ -212,8 +232,7 @@ void forms_fuzz_one(const uint8_t* data, size_t size) {
     g_finisher_rounds = 0;
     check(screen_init_headless(rows, output) == 0, "screen set-up");
     check(toolkit_startup(output) == 0 && screen_config().rows == rows, "start-up");
-    for (int i = 0; i < video_cell_count(); ++i)
-        video_store(i, make_cell(static_cast<uint8_t>('a' + i % 26), static_cast<uint8_t>(0x17 + i % 3)));
+    std::copy_n(start_screen().begin(), video_cell_count(), g_video.cells);
 
     int16_t frame = 0;
     if (frame_below) {
@@ -223,7 +242,8 @@ void forms_fuzz_one(const uint8_t* data, size_t size) {
     {
         Forms f;
         const uint8_t kind = in.next(), variant = in.next();
-        const std::vector<ScreenCell> before = screen_cells();
+        static std::array<ScreenCell, VIDEO_CELLS> before;
+        std::copy_n(video_state().cells, video_cell_count(), before.begin());
         int16_t h = build(f, kind, variant);
         check(h >= FORM_FIRST_HANDLE, "form_create");
         check(form_show(h) == 0, "form_show");
@@ -236,16 +256,18 @@ void forms_fuzz_one(const uint8_t* data, size_t size) {
             if (r.code < END_LIST_UP_ARROW || r.code > END_LIST_EDGE) check(g_forms.help.shown == 0, "help closed");
         } while (g_pending > 0);
         check(form_destroy(h) == 0, "form_destroy");
-        const std::vector<ScreenCell> after = screen_cells();
+        const ScreenCell* after = video_state().cells;
         // The run's own marks lie outside the window: the "F1=Help" place on
         // row 0 and the bottom row. Everything else is as it was.
-        for (int row = 1; row < rows - 1; ++row)
-            for (int c = 0; c < 80; ++c)
-                if (after[row * 80 + c] != before[row * 80 + c]) {
-                    std::fprintf(stderr, "forms fuzz: cell %d,%d is %04X, was %04X (form %d, set-up %02X)\n", row,
-                                 c, after[row * 80 + c], before[row * 80 + c], kind % 4, setup);
-                    check(false, "screen restored");
-                }
+        const int first = SCREEN_COLUMNS, end = (rows - 1) * SCREEN_COLUMNS;
+        if (!std::equal(after + first, after + end, before.begin() + first))
+            for (int row = 1; row < rows - 1; ++row)
+                for (int c = 0; c < 80; ++c)
+                    if (after[row * 80 + c] != before[row * 80 + c]) {
+                        std::fprintf(stderr, "forms fuzz: cell %d,%d is %04X, was %04X (form %d, set-up %02X)\n",
+                                     row, c, after[row * 80 + c], before[row * 80 + c], kind % 4, setup);
+                        check(false, "screen restored");
+                    }
     }
     if (frame_below) check(form_destroy(frame) == 0, "frame destroyed");
     check(g_forms.live_count == 0 && g_forms.help.saved_cells == nullptr, "nothing left live");

@@ -173,9 +173,9 @@ ChainOutcome run_chain_on_folder(const ChainInput& input, const std::string& fol
     return out;
 }
 
-ChainOutcome run_chain_in_memory(const ChainInput& input, MemoryFolder& memory) {
+ChainOutcome run_chain_in_memory(ChainInput input, MemoryFolder& memory) {
     memory.files.clear();
-    for (const auto& [name, bytes] : input.files) memory_folder_put(memory, name, bytes);
+    for (auto& [name, bytes] : input.files) memory_folder_put(memory, name, std::move(bytes));
     DriveTable drives = drives_default();
     // The table shares the folder without owning it: the caller keeps it.
     drives_map_memory(drives, 'D', std::shared_ptr<const MemoryFolder>(&memory, [](auto*) {}));

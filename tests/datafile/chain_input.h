@@ -54,8 +54,9 @@ struct ChainOutcome {
 // The files are removed again afterwards.
 ChainOutcome run_chain_on_folder(const ChainInput& input, const std::string& folder);
 
-// The same run with the files in memory (memory is emptied and refilled).
-ChainOutcome run_chain_in_memory(const ChainInput& input, MemoryFolder& memory);
+// The same run with the files in memory (memory is emptied and refilled with
+// the input's files, moved there).
+ChainOutcome run_chain_in_memory(ChainInput input, MemoryFolder& memory);
 
 // The host-folder run of a byte string: "" or what went wrong.
 std::string run_chain_input(const uint8_t* data, size_t size, const std::string& folder);

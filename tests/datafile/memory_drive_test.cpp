@@ -44,12 +44,17 @@ Opened open_all(const DriveTable& drives, const std::string& path) {
     Opened out;
     DosError full_err = DosError::NONE;
     dos_full_path(drives, path, &out.full, &full_err);
-    DosFile file = dos_open_read(drives, path, &out.err);
-    if (!file) return out;
-    out.size = dos_file_size(file);
+    DosFile opened = dos_open_read(drives, path, &out.err);
+    if (!opened) return out;
     uint8_t buf[7];   // small reads cross the file's end part-way
-    for (size_t n; (n = dos_read(file, buf, sizeof buf)) > 0;) out.bytes.insert(out.bytes.end(), buf, buf + n);
+    size_t n = dos_read(opened, buf, 3);
+    out.bytes.assign(buf, buf + n);
+    DosFile file = std::move(opened);   // a moved file reads on where it stood
+    EXPECT_FALSE(opened);
+    out.size = dos_file_size(file);
+    while ((n = dos_read(file, buf, sizeof buf)) > 0) out.bytes.insert(out.bytes.end(), buf, buf + n);
     EXPECT_TRUE(dos_close(file, nullptr));
+    EXPECT_FALSE(file);
     return out;
 }
 

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "datafile/dos_path.h"
@@ -84,13 +86,18 @@ const char* dos_error_name(DosError err) {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), write_failed(std::exchange(other.write_failed, false)) {}
+    : fd(std::exchange(other.fd, -1)),
+      write_failed(std::exchange(other.write_failed, false)),
+      memory(std::move(other.memory)),
+      position(std::exchange(other.position, 0)) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (this != &other) {
         if (fd >= 0) ::close(fd);
         fd = std::exchange(other.fd, -1);
         write_failed = std::exchange(other.write_failed, false);
+        memory = std::move(other.memory);
+        position = std::exchange(other.position, 0);
     }
     return *this;
 }
@@ -110,13 +117,17 @@ DosFile dos_open_read(const DriveTable& drives, const std::string& path, DosErro
         dos_set_error(err, DosError::ACCESS_DENIED);
         return DosFile();
     }
+    if (loc.in_memory) {
+        dos_set_error(err, DosError::NONE);
+        return DosFile(std::move(loc.memory_bytes));
+    }
     return open_regular(loc.host, O_RDONLY, err);
 }
 
 DosFile dos_create(const DriveTable& drives, const std::string& path, DosError* err) {
     HostLocation loc;
     if (!dos_resolve(drives, path, &loc, err)) return DosFile();
-    if (loc.names.empty() || loc.is_directory) {
+    if (loc.names.empty() || loc.is_directory || loc.in_memory) {
         dos_set_error(err, DosError::ACCESS_DENIED);
         return DosFile();
     }
@@ -127,6 +138,13 @@ DosFile dos_create(const DriveTable& drives, const std::string& path, DosError* 
 
 size_t dos_read(DosFile& file, void* buf, size_t n, DosError* err) {
     dos_set_error(err, DosError::NONE);
+    if (file.memory) {
+        const std::vector<uint8_t>& bytes = *file.memory;
+        size_t take = file.position < bytes.size() ? std::min(n, bytes.size() - file.position) : 0;
+        if (take) std::memcpy(buf, bytes.data() + file.position, take);
+        file.position += take;
+        return take;
+    }
     if (file.fd < 0) {
         dos_set_error(err, DosError::IO_ERROR);
         return 0;
@@ -148,6 +166,11 @@ size_t dos_read(DosFile& file, void* buf, size_t n, DosError* err) {
 
 bool dos_write(DosFile& file, const void* buf, size_t n, DosError* err) {
     dos_set_error(err, DosError::NONE);
+    if (file.memory) {   // an in-memory drive takes no writes
+        dos_set_error(err, DosError::ACCESS_DENIED);
+        file.write_failed = true;
+        return false;
+    }
     if (file.fd < 0) {
         dos_set_error(err, DosError::IO_ERROR);
         return false;
@@ -169,6 +192,7 @@ bool dos_write(DosFile& file, const void* buf, size_t n, DosError* err) {
 }
 
 uint64_t dos_file_size(const DosFile& file) {
+    if (file.memory) return file.memory->size();
     struct stat st{};
     if (file.fd < 0 || fstat(file.fd, &st) != 0) return 0;
     return uint64_t(st.st_size);
@@ -176,6 +200,8 @@ uint64_t dos_file_size(const DosFile& file) {
 
 bool dos_close(DosFile& file, DosError* err) {
     dos_set_error(err, DosError::NONE);
+    file.memory.reset();
+    file.position = 0;
     if (file.fd < 0) return true;
     int fd = std::exchange(file.fd, -1);
     // Linux releases the descriptor even when close reports an error: never retry.
@@ -211,6 +237,10 @@ bool dos_full_path(const DriveTable& drives, const std::string& path, std::strin
 std::string dos_to_host(const DriveTable& drives, const std::string& path, DosError* err) {
     HostLocation loc;
     if (!dos_resolve(drives, path, &loc, err)) return {};
+    if (loc.in_memory) {
+        dos_set_error(err, DosError::ACCESS_DENIED);
+        return {};
+    }
     dos_set_error(err, DosError::NONE);
     return loc.host;
 }
@@ -219,6 +249,11 @@ bool dos_free_space(const DriveTable& drives, char drive, uint64_t* bytes, DosEr
     if (!drive_mapped(drives, drive)) {
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;
+    }
+    if (drive_memory(drives, drive)) {
+        *bytes = 0;
+        dos_set_error(err, DosError::NONE);
+        return true;
     }
     std::string folder = drive_folder(drives, drive);
     struct stat st{};
@@ -235,6 +270,7 @@ bool dos_free_space(const DriveTable& drives, char drive, uint64_t* bytes, DosEr
 
 bool dos_drive_ready(const DriveTable& drives, char drive) {
     if (!drive_mapped(drives, drive)) return false;
+    if (drive_memory(drives, drive)) return true;
     std::string folder = drive_folder(drives, drive);
     struct stat st{};
     return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

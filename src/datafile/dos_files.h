@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "datafile/memory_folder.h"
+
 struct DriveTable;
 
 enum class DosError {
@@ -34,22 +36,27 @@ inline constexpr size_t DOS_PATH_MAX = 4095;   // a DOS path as typed or built
 inline constexpr size_t DOS_NAME_MAX = 255;    // one name inside a path
 inline constexpr size_t HOST_PATH_MAX = 4095;  // the host path it maps to
 
-// The owner of one open host file. Movable, not copyable; the destructor closes
-// the file (a late error there is lost: call dos_close to see it).
+// The owner of one open host file, or of one file of an in-memory drive (no
+// descriptor: it reads the shared bytes and refuses writes). Movable, not
+// copyable; the destructor closes the file (a late error there is lost: call
+// dos_close to see it).
 struct DosFile {
     int fd = -1;
     bool write_failed = false;   // a dos_write on this file has failed
+    MemoryBytes memory;          // the bytes of an in-memory file
+    size_t position = 0;         // the next byte read from memory
 
     DosFile() = default;
     explicit DosFile(int host_fd) : fd(host_fd) {}
+    explicit DosFile(MemoryBytes bytes) : memory(std::move(bytes)) {}
     DosFile(DosFile&& other) noexcept;
     DosFile& operator=(DosFile&& other) noexcept;
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
     ~DosFile();
 
-    bool is_open() const { return fd >= 0; }
-    explicit operator bool() const { return fd >= 0; }
+    bool is_open() const { return fd >= 0 || memory != nullptr; }
+    explicit operator bool() const { return is_open(); }
 };
 
 // The DOS error of a failed host open, create, rename or stat (errno e), and of
@@ -64,7 +71,8 @@ DosFile dos_open_read(const DriveTable& drives, const std::string& path, DosErro
 
 // Creates a file for reading and writing, or empties it when it exists (found
 // case-insensitively and reused under its own name). A new file is created under
-// the name as typed. The directories on the way must exist.
+// the name as typed. The directories on the way must exist. ACCESS_DENIED on an
+// in-memory drive.
 DosFile dos_create(const DriveTable& drives, const std::string& path, DosError* err);
 
 // Reads up to n bytes; fewer only at end of file (or on a read error, which *err
@@ -96,17 +104,19 @@ bool dos_full_path(const DriveTable& drives, const std::string& path, std::strin
 
 // The host path of a DOS path: existing names are found case-insensitively and
 // given in their host spelling, names that do not exist (at most the last) keep
-// the case typed. Empty on failure (*err says why, when given).
+// the case typed. Empty on failure (*err says why, when given); an in-memory
+// drive has no host paths (ACCESS_DENIED).
 std::string dos_to_host(const DriveTable& drives, const std::string& path,
                         DosError* err = nullptr);
 
 // Bytes free on the drive (letter in any case) for an unprivileged writer, from
-// the host file system of the drive's folder. False with NOT_READY when the
-// folder is missing, PATH_NOT_FOUND when the letter is not mapped.
+// the host file system of the drive's folder (none on an in-memory drive). False
+// with NOT_READY when the folder is missing, PATH_NOT_FOUND when the letter is
+// not mapped.
 bool dos_free_space(const DriveTable& drives, char drive, uint64_t* bytes, DosError* err);
 
 // True when the drive is mapped and its folder exists (the readiness test of the
-// file dialogs).
+// file dialogs); an in-memory drive is always ready.
 bool dos_drive_ready(const DriveTable& drives, char drive);
 
 // Current drive and directories. Every drive has its own current directory, as
@@ -160,7 +170,7 @@ struct DosFind {
 
 // Starts a search of pattern (a DOS path whose last name may hold wildcards).
 // False when nothing matches (*err FILE_NOT_FOUND) or the directory cannot be
-// read (its error).
+// read (its error; ACCESS_DENIED on an in-memory drive, which is not searched).
 bool dos_find_first(const DriveTable& drives, const std::string& pattern, uint8_t attributes,
                     DosFind* find, DosFindEntry* out, DosError* err);
 // The next entry; false at the end.

@@ -99,6 +99,10 @@ bool dos_find_first(const DriveTable& drives, const std::string& pattern, uint8_
         dos_set_error(err, DosError::FILE_NOT_FOUND);
         return false;
     }
+    if (loc.in_memory) {
+        dos_set_error(err, DosError::ACCESS_DENIED);
+        return false;
+    }
     std::unique_ptr<DIR, DirCloser> d(opendir(loc.host.c_str()));
     if (!d) {
         dos_set_error(err, errno == EACCES ? DosError::ACCESS_DENIED : DosError::IO_ERROR);

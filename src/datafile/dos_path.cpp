@@ -40,6 +40,40 @@ bool find_entry(FolderListings& listings, const std::string& folder, const std::
     return true;
 }
 
+// The walk of dos_locate over a drive mapped to an in-memory folder, with the
+// same answers as over a host folder.
+bool locate_in_memory(const MemoryFolder& memory, const DosLocation& loc, HostLocation* out,
+                      DosError* err) {
+    HostLocation result;
+    result.in_memory = true;
+    result.exists = true;
+    result.is_directory = true;
+    std::string prefix;   // the folder reached so far, as a key prefix ("SUB/")
+    for (size_t i = 0; i < loc.names.size(); ++i) {
+        const std::string& name = loc.names[i];
+        bool last = i + 1 == loc.names.size();
+        if (prefix.size() + name.size() + 1 > HOST_PATH_MAX) {
+            dos_set_error(err, DosError::NAME_TOO_LONG);
+            return false;
+        }
+        std::string found;
+        MemoryBytes bytes;
+        MemoryEntry kind = memory_folder_find(memory, prefix, name, &found, &bytes);
+        if (!last && kind != MemoryEntry::FOLDER) {
+            dos_set_error(err, DosError::PATH_NOT_FOUND);
+            return false;
+        }
+        result.names.push_back(kind == MemoryEntry::ABSENT ? name : found);
+        result.exists = kind != MemoryEntry::ABSENT;
+        result.is_directory = kind == MemoryEntry::FOLDER;
+        result.is_regular = kind == MemoryEntry::FILE;
+        result.memory_bytes = std::move(bytes);
+        prefix += found + "/";
+    }
+    *out = std::move(result);
+    return true;
+}
+
 }  // namespace
 
 bool dos_name_equal(const std::string& a, const std::string& b) {
@@ -122,6 +156,8 @@ bool dos_locate(const DriveTable& drives, const DosLocation& loc, HostLocation* 
         dos_set_error(err, DosError::PATH_NOT_FOUND);
         return false;
     }
+    if (const MemoryFolder* memory = drive_memory(drives, loc.drive))
+        return locate_in_memory(*memory, loc, out, err);
     struct stat st{};
     if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         dos_set_error(err, DosError::NOT_READY);

@@ -26,9 +26,13 @@ bool dos_parse_path(const DriveTable& drives, const std::string& path, DosLocati
 
 // Where a parsed path lies on the host. Every name but the last must exist as a
 // directory; the last may be missing (exists false, its name kept as typed).
+// On a drive mapped to an in-memory folder there is no host path: host and folder
+// stay empty and in_memory is set; an existing file's bytes are in memory_bytes.
 struct HostLocation {
     std::string host;                 // full host path
     std::string folder;               // host path of the folder holding the last name
+    bool in_memory = false;
+    MemoryBytes memory_bytes;
     std::vector<std::string> names;   // names in host spelling (the last as typed when missing)
     bool exists = false;
     bool is_directory = false;

@@ -124,8 +124,26 @@ bool drives_map(DriveTable& table, char letter, const std::string& folder) {
     d.mapped = true;
     d.machine_diskette = false;
     d.folder = tidy;
+    d.memory.reset();
     d.current.clear();
     return true;
+}
+
+bool drives_map_memory(DriveTable& table, char letter, std::shared_ptr<const MemoryFolder> folder) {
+    int i = drive_index(letter);
+    if (i < 0 || !folder) return false;
+    DriveEntry& d = table.drives[i];
+    d.mapped = true;
+    d.machine_diskette = false;
+    d.folder.clear();
+    d.memory = std::move(folder);
+    d.current.clear();
+    return true;
+}
+
+const MemoryFolder* drive_memory(const DriveTable& table, char letter) {
+    int i = drive_index(letter);
+    return i < 0 || !table.drives[i].mapped ? nullptr : table.drives[i].memory.get();
 }
 
 bool drive_option_parse(const std::string& value, char* letter, std::string* folder) {

@@ -5,18 +5,22 @@
 // table it is given. C: is the host root "/" unless re-mapped;
 // A: is the emulated machine's diskette folder (machine_diskette_folder()), looked
 // up at each use so that removing the folder takes the diskette out; any letter
-// can be mapped or re-mapped with --drive=L:FOLDER.
+// can be mapped or re-mapped with --drive=L:FOLDER. Tests and fuzz targets may
+// map a letter to a folder held in memory instead (drives_map_memory).
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "datafile/folder_listing.h"
+#include "datafile/memory_folder.h"
 
 struct DriveEntry {
     bool mapped = false;
     bool machine_diskette = false;   // A: by default: the folder comes from the machine
     std::string folder;              // absolute host folder (no trailing '/', "/" for the root)
     std::vector<std::string> current;   // current directory: names below the folder, host spelling
+    std::shared_ptr<const MemoryFolder> memory;   // set: the drive is this in-memory folder
 };
 
 // One table of letters (a plain DriveTable{} maps none: start from
@@ -52,6 +56,15 @@ void drive_set_current_names(DriveTable& table, char letter, std::vector<std::st
 // goes back to its root. False for a letter outside A..Z or an empty or over-long
 // folder.
 bool drives_map(DriveTable& table, char letter, const std::string& folder);
+
+// Maps (or re-maps) a letter to an in-memory folder, which the caller keeps
+// filling; the drive's current directory goes back to its root. The drive has no
+// host folder (drive_folder answers empty). False for a letter outside A..Z or no
+// folder.
+bool drives_map_memory(DriveTable& table, char letter, std::shared_ptr<const MemoryFolder> folder);
+
+// The in-memory folder a letter is mapped to, else null.
+const MemoryFolder* drive_memory(const DriveTable& table, char letter);
 
 // The one reading of a --drive value ("L:FOLDER", letter in any case): the
 // letter in upper case and the folder (not empty). False for a malformed value.

@@ -123,7 +123,7 @@ bool replace_locate(const DriveTable& drives, const std::string& dos_path, Repla
                     DosError* err) {
     HostLocation loc;
     if (!dos_resolve(drives, dos_path, &loc, err)) return false;
-    if (loc.names.empty() || loc.is_directory) {
+    if (loc.names.empty() || loc.is_directory || loc.in_memory) {
         dos_set_error(err, DosError::ACCESS_DENIED);
         return false;
     }

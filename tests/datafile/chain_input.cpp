@@ -1,4 +1,4 @@
-// The decoder and runner of chain inputs (see chain_input.h).
+// The decoder and runners of chain inputs (see chain_input.h).
 #include "chain_input.h"
 
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 #include "datafile/check_header.h"
 #include "datafile/drive_table.h"
@@ -47,6 +47,17 @@ bool write_all(const std::string& path, const std::vector<uint8_t>& bytes) {
     return done == bytes.size();
 }
 
+// The fill bytes behind a file's raw bytes, made once: filling byte by byte
+// would cost more than the run of the readers.
+const std::vector<uint8_t>& fill_pattern() {
+    static const std::vector<uint8_t> pattern = [] {
+        std::vector<uint8_t> p(FILL_SPAN);
+        for (uint32_t i = 0; i < FILL_SPAN; ++i) p[i] = uint8_t(i * 13 + (i >> 8));
+        return p;
+    }();
+    return pattern;
+}
+
 // The lowest free descriptor number: it changes when a run leaves a file open.
 int lowest_free_fd() {
     int fd = dup(0);
@@ -73,24 +84,48 @@ std::string check_outcome(bool ok, DataFileMessage refusal, const ImageBuffer& i
     return {};
 }
 
+// The readers over drive D: of drives.
+ChainOutcome run_readers(const ChainInput& input, const DriveTable& drives) {
+    ChainOutcome out;
+    const bool first_load = input.flags & 2;
+    if (input.flags & 8) {
+        FlashFileHeader h{};
+        header_parse(input.first_bytes.data(), input.first_bytes.size(), &h);
+        DataFileMessage refusal = REFUSAL_UNSET;
+        out.checked = true;
+        out.check_ok = check_header(drives, h, input.chosen, input.area, first_load, &refusal);
+        out.check_refusal = refusal;
+        if (out.check_ok != (refusal == REFUSAL_UNSET) ||
+            (!out.check_ok && refusal >= DATAFILE_MESSAGE_COUNT)) {
+            out.problem = "check_header: a refusal without a failure, or a failure without one";
+            return out;
+        }
+    }
+    ImageBuffer image;
+    DataFileMessage refusal = REFUSAL_UNSET;
+    bool ok = load_image(drives, input.chosen, first_load, input.area, &image, &refusal);
+    out.problem = check_outcome(ok, refusal, image, input.area, "load_image");
+    if (out.problem.empty() && ok && (input.flags & 16)) {
+        refusal = REFUSAL_UNSET;
+        ok = load_image(drives, input.chosen, false, input.area, &image, &refusal);
+        out.problem = check_outcome(ok, refusal, image, input.area, "reload");
+    }
+    out.loaded = ok;
+    out.refusal = refusal;
+    if (ok && image) out.image.assign(image.bytes.get(), image.data() + image.data_bytes);
+    return out;
+}
+
 }  // namespace
 
-std::string run_chain_input(const uint8_t* data, size_t size, const std::string& folder) {
+ChainInput chain_input_decode(const uint8_t* data, size_t size) {
     Reader in{data, size};
-    uint8_t flags = uint8_t(in.take(1));
-    AreaRecord area{};
-    area.type = uint8_t(in.take(1));
-    area.size = in.take(3) % AREA_SIZE_SPAN;
-    area.available = 1;
-    area.whole_image = flags & 1;
-
-    // Every path below names drive D: from its root: no current directory is needed.
-    DriveTable drives = drives_default();
-    if (!drives_map(drives, 'D', folder)) return "drive D: cannot be mapped to " + folder;
-    mkdir((folder + "/SUB").c_str(), 0755);
-    std::vector<std::string> written;
-    std::string chosen;
-    std::vector<uint8_t> first_bytes;
+    ChainInput input;
+    input.flags = uint8_t(in.take(1));
+    input.area.type = uint8_t(in.take(1));
+    input.area.size = in.take(3) % AREA_SIZE_SPAN;
+    input.area.available = 1;
+    input.area.whole_image = input.flags & 1;
     for (int f = 0; f < 4 && in.left > 0; ++f) {
         const char* name = NAMES[in.take(1) % NAME_COUNT];
         size_t raw = std::min<size_t>(in.take(2), in.left);
@@ -98,43 +133,59 @@ std::string run_chain_input(const uint8_t* data, size_t size, const std::string&
         std::vector<uint8_t> bytes(in.p, in.p + std::min(raw, in.left));
         in.p += bytes.size();
         in.left -= bytes.size();
-        for (uint32_t i = 0; i < fill; ++i) bytes.push_back(uint8_t(i * 13 + (i >> 8)));
+        const std::vector<uint8_t>& pattern = fill_pattern();
+        bytes.insert(bytes.end(), pattern.begin(), pattern.begin() + fill);
+        if (f == 0) {
+            input.chosen = std::string("D:\\") + name;
+            std::replace(input.chosen.begin(), input.chosen.end(), '/', '\\');
+            input.first_bytes = bytes;
+        }
+        input.files.emplace_back(name, std::move(bytes));
+    }
+    if (input.chosen.empty()) input.chosen = "D:\\TEST.BIO";
+    return input;
+}
+
+ChainOutcome run_chain_on_folder(const ChainInput& input, const std::string& folder) {
+    // Every path names drive D: from its root: no current directory is needed.
+    DriveTable drives = drives_default();
+    if (!drives_map(drives, 'D', folder)) {
+        ChainOutcome out;
+        out.problem = "drive D: cannot be mapped to " + folder;
+        return out;
+    }
+    std::vector<std::string> written;
+    bool sub = false;
+    for (const auto& [name, bytes] : input.files) {
+        if (name.find('/') != std::string::npos && !sub) {
+            mkdir((folder + "/SUB").c_str(), 0755);
+            sub = true;
+        }
         std::string path = folder + "/" + name;
         write_all(path, bytes);
         written.push_back(path);
-        if (f == 0) {
-            chosen = std::string("D:\\") + name;
-            std::replace(chosen.begin(), chosen.end(), '/', '\\');
-            first_bytes = bytes;
-        }
     }
-    if (chosen.empty()) chosen = "D:\\TEST.BIO";
-
-    const bool first_load = flags & 2;
-    std::string problem;
     int fd_mark = lowest_free_fd();
-
-    if (flags & 8) {
-        FlashFileHeader h{};
-        header_parse(first_bytes.data(), first_bytes.size(), &h);
-        DataFileMessage refusal = REFUSAL_UNSET;
-        bool ok = check_header(drives, h, chosen, area, first_load, &refusal);
-        if (ok != (refusal == REFUSAL_UNSET) || (!ok && refusal >= DATAFILE_MESSAGE_COUNT))
-            problem = "check_header: a refusal without a failure, or a failure without one";
-    }
-    if (problem.empty()) {
-        ImageBuffer image;
-        DataFileMessage refusal = REFUSAL_UNSET;
-        bool ok = load_image(drives, chosen, first_load, area, &image, &refusal);
-        problem = check_outcome(ok, refusal, image, area, "load_image");
-        if (problem.empty() && ok && (flags & 16)) {
-            refusal = REFUSAL_UNSET;
-            ok = load_image(drives, chosen, false, area, &image, &refusal);
-            problem = check_outcome(ok, refusal, image, area, "reload");
-        }
-    }
-    if (problem.empty() && lowest_free_fd() != fd_mark) problem = "a file was left open";
-
+    ChainOutcome out = run_readers(input, drives);
+    if (out.problem.empty() && lowest_free_fd() != fd_mark) out.problem = "a file was left open";
     for (const std::string& path : written) unlink(path.c_str());
-    return problem;
+    if (sub) rmdir((folder + "/SUB").c_str());
+    return out;
+}
+
+ChainOutcome run_chain_in_memory(ChainInput input, MemoryFolder& memory) {
+    memory.files.clear();
+    for (auto& [name, bytes] : input.files) memory_folder_put(memory, name, std::move(bytes));
+    DriveTable drives = drives_default();
+    // The table shares the folder without owning it: the caller keeps it.
+    drives_map_memory(drives, 'D', std::shared_ptr<const MemoryFolder>(&memory, [](auto*) {}));
+    ChainOutcome out = run_readers(input, drives);
+    // Every open file shares its bytes: a file left open holds a second owner.
+    for (const auto& [name, bytes] : memory.files)
+        if (out.problem.empty() && bytes.use_count() != 1) out.problem = "a file was left open";
+    return out;
+}
+
+std::string run_chain_input(const uint8_t* data, size_t size, const std::string& folder) {
+    return run_chain_on_folder(chain_input_decode(data, size), folder).problem;
 }

@@ -32,6 +32,12 @@ char32_t decode(std::string_view text, size_t at) {
     return 0;   // four-byte characters lie above every bucket
 }
 
+// The characters above ASCII that the library takes for horizontal white space.
+bool library_horizontal_white(char32_t c) {
+    return c == 0xA0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
+           c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF;
+}
+
 struct Scan {
     std::string_view text;
     size_t at = 0;
@@ -55,6 +61,24 @@ struct Scan {
         return true;
     }
 
+    // After a line-ending backslash the library drops line breaks and what it
+    // takes for horizontal white space, asking of every character up to the
+    // first one that is neither; true when one of them is a hazard.
+    bool skip_after_continuation() {
+        while (more()) {
+            const char c = peek();
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                step();
+                continue;
+            }
+            if (uint8_t(c) < 0x80) return false;
+            if (hazard_here()) return true;
+            if (!library_horizontal_white(decode(text, at))) return false;
+            at += uint8_t(c) >= 0xE0 ? 3 : 2;
+        }
+        return false;
+    }
+
     // After the opening quotes: up to the closing ones (and the up to two
     // quotes a multi-line string may end with).
     void literal_or_basic(char quote, bool multi_line, bool escapes, bool& found) {
@@ -74,8 +98,7 @@ struct Scan {
                 }
                 if (hazard_here()) return void(found = true);
                 if (peek() == ' ' || peek() == '\t' || peek() == '\r' || peek() == '\n') {
-                    while (peek() == ' ' || peek() == '\t' || peek() == '\r' || peek() == '\n') step();
-                    if (hazard_here()) return void(found = true);
+                    if (skip_after_continuation()) return void(found = true);
                     continue;
                 }
                 if (more()) step();

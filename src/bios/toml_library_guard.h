@@ -3,8 +3,9 @@
 // hole: a few non-ASCII characters, when the parser asks whether they are
 // white space, run into code that the library marks as unreachable, which is
 // undefined behaviour. The parser asks that of characters outside strings and
-// comments, after a backslash in a multi-line basic string, and at the start
-// of the text that follows a line-ending backslash there. So the text is first
+// comments, after a backslash in a multi-line basic string, and of the
+// characters that follow a line-ending backslash there, up to the first that
+// it does not take for white space. So the text is first
 // read with those characters masked by ones the library can classify (which
 // gives the library's own verdict on everything else), and only a text whose
 // masked form is good TOML, where the strings are known, is looked at for the

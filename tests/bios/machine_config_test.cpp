@@ -190,6 +190,9 @@ TEST(MachineConfig, CharactersTheTomlLibraryCannotClassifyAreRefusedWhereItWould
          "machine.toml:6: syntax: Error while parsing string: unknown escape sequence '\\\xC3\xA9'"},
         {sys + "[[area]]\nname = \"\"\"\\\n  \xC2\xA7\"\"\"\n",
          "machine.toml:7: syntax: character U+00A7 is not allowed here"},
+        // The library also drops the white space above ASCII there, over line breaks.
+        {sys + "[[area]]\nname = \"\"\"\\\n\n\xC2\xA0\n\t\xE2\x80\x80\xC2\xA7\"\"\"\n",
+         "machine.toml:9: syntax: character U+00A7 is not allowed here"},
     };
     for (const Case& c : cases) {
         MachineConfig m{};
@@ -209,6 +212,13 @@ TEST(MachineConfig, CharactersTheTomlLibraryCannotClassifyAreRefusedWhereItWould
     EXPECT_EQ(m.areas[0].name, "\xC2\xA7\\\n\xC3\xA9");
     EXPECT_EQ(m.areas[0].file, "\xC3\xA9\\.bin");
     EXPECT_EQ(m.areas[0].signature.text, "\xE3\x80\x81");
+
+    // Past the first character that is not white space they are text again.
+    const std::string after_text = sys + "[[area]]\ntype = 1\nname = \"\"\"\\\n \xC2\xA0x\xC2\xA7\"\"\"\n"
+                                         "size = 16\nfile = \"a.bin\"\n";
+    ASSERT_TRUE(parse_machine_config(after_text, "machine.toml", m, err)) << err;
+    ASSERT_EQ(m.areas.size(), 1u);
+    EXPECT_EQ(m.areas[0].name, "x\xC2\xA7");
 }
 
 TEST(MachineConfig, UnreadableFileIsAnError) {

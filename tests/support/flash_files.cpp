@@ -26,7 +26,7 @@ std::vector<TestFile> chain_files(const std::string& first, uint8_t type,
     auto name_of = [&](size_t k) {
         if (k == 0) return first;
         if (k > 14) {   // past '>': the first name, a dot and k in hexadecimal
-            char hex[16];
+            char hex[20];   // a dot, up to sixteen digits and the end
             std::snprintf(hex, sizeof hex, ".%02zX", k);
             return first + hex;
         }

@@ -32,6 +32,9 @@ char32_t decode(std::string_view text, size_t at) {
     return 0;   // four-byte characters lie above every bucket
 }
 
+// Bytes in a character that decode() accepted, from its lead byte.
+size_t utf8_length(uint8_t lead) { return lead >= 0xE0 ? 3 : 2; }
+
 // The characters above ASCII that the library takes for horizontal white space.
 bool library_horizontal_white(char32_t c) {
     return c == 0xA0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
@@ -74,7 +77,7 @@ struct Scan {
             if (uint8_t(c) < 0x80) return false;
             if (hazard_here()) return true;
             if (!library_horizontal_white(decode(text, at))) return false;
-            at += uint8_t(c) >= 0xE0 ? 3 : 2;
+            at += utf8_length(uint8_t(c));
         }
         return false;
     }
@@ -145,8 +148,6 @@ void append_utf8(std::string& out, char32_t c) {
     }
     out += char(0x80 | (c & 0x3F));
 }
-
-size_t utf8_length(uint8_t lead) { return lead >= 0xE0 ? 3 : 2; }
 
 }  // namespace
 
